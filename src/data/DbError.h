@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error of the database layer: a Turkish text for the person, with the engine's own words.
+class DbError : public std::runtime_error
+{
+public:
+    enum class Kind { General, NotADatabase, Constraint, Syntax };
+
+    explicit DbError(const QString& text, Kind kind = Kind::General)
+        : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind) {}
+
+    QString text() const { return m_text; }
+    Kind kind() const { return m_kind; }
+
+private:
+    QString m_text;
+    Kind m_kind;
+};

@@ -1,0 +1,54 @@
+#include "ui/DialogService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon toQt(DialogService::Icon icon)
+{
+    switch (icon) {
+    case DialogService::Icon::Information: return QMessageBox::Information;
+    case DialogService::Icon::Warning: return QMessageBox::Warning;
+    case DialogService::Icon::Question: return QMessageBox::Question;
+    case DialogService::Icon::Error: return QMessageBox::Critical;
+    case DialogService::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtDialogService : public DialogService
+{
+public:
+    void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override
+    {
+        QMessageBox box(toQt(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
+                        text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool question(QWidget* parent, const QString& text, const QString& caption, Icon icon) override
+    {
+        QMessageBox box(toQt(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    int showModal(QDialog* dialog) override { return dialog->exec(); }
+};
+
+DialogService* g_installed = nullptr;
+
+} // namespace
+
+DialogService& DialogService::instance()
+{
+    static QtDialogService qtService;
+    return g_installed ? *g_installed : qtService;
+}
+
+void DialogService::install(DialogService* service)
+{
+    g_installed = service;
+}

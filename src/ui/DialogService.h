@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class QDialog;
+
+// Every message box, question box and modal showing of the program goes through this one
+// interface. The program uses Qt's boxes; tests install a script of answers instead, so no
+// test ever waits on a real modal loop.
+class DialogService
+{
+public:
+    enum class Icon { None, Information, Warning, Question, Error };
+
+    virtual ~DialogService() = default;
+
+    // A message with an OK button.
+    virtual void message(QWidget* parent, const QString& text, const QString& caption = QString(),
+                         Icon icon = Icon::Information) = 0;
+    // A question with the buttons Yes and No; true only for Yes.
+    virtual bool question(QWidget* parent, const QString& text, const QString& caption,
+                          Icon icon = Icon::Question) = 0;
+    // Shows a dialog modally and returns its result code (QDialog::Accepted / Rejected).
+    virtual int showModal(QDialog* dialog) = 0;
+
+    // The service in force; Qt's boxes unless a test installed another one.
+    static DialogService& instance();
+    // Installs a service (not owned); nullptr goes back to Qt's boxes.
+    static void install(DialogService* service);
+};
+
+// Shorthand for the service in force.
+inline DialogService& dialogs() { return DialogService::instance(); }

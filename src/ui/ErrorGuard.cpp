@@ -1,0 +1,24 @@
+#include "ui/ErrorGuard.h"
+
+#include "data/DbError.h"
+#include "ui/DialogService.h"
+
+#include <QObject>
+#include <exception>
+
+bool guarded(QWidget* parent, const std::function<void()>& handler)
+{
+    QString text;
+    try {
+        handler();
+        return true;
+    } catch (const DbError& e) {
+        text = e.text();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Beklenmeyen bir hata oluştu.");
+    }
+    dialogs().message(parent, text, QStringLiteral("Hata"), DialogService::Icon::Error);
+    return false;
+}
