@@ -224,6 +224,9 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     close();
     const QString nativePath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     const QString cantOpen = QStringLiteral("Veri dosyası açılamadı (%1).").arg(nativePath);
+    // An empty key would leave a new file unencrypted.
+    if (password.isEmpty())
+        throw DbError(cantOpen + QStringLiteral("\nVeri dosyası için şifre ayarlanmamış."));
     if (mode == OpenMode::ExistingOnly && !QFileInfo(path).isFile())
         throw DbError(cantOpen + QStringLiteral("\nDosya bulunamadı."));
 
