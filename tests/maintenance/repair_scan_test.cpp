@@ -325,3 +325,18 @@ TEST(RepairDefinition, ParseReportsTheBadLine)
         EXPECT_NE(std::string(e.what()).find("satır 2"), std::string::npos) << e.what();
     }
 }
+
+// A file made by the scan carries its password even when the scan stops right after making it.
+TEST(RepairScan, NewFileIsKeyedAtOnce)
+{
+    Definition def = smallDefinition();
+    def[0].tables[0].name = QStringLiteral("T1 (");   // its CREATE TABLE cannot run
+    RepairFixture fx(def);
+    EXPECT_THROW(fx.scan->run(), DbError);
+    EXPECT_EQ(fx.scan->counters().files, 1);
+    EXPECT_GT(QFileInfo(fx.kasaPath()).size(), 0);
+    Connection wrong;
+    EXPECT_THROW(wrong.open(fx.kasaPath(), QStringLiteral("1111")), DbError);
+    Connection right;
+    EXPECT_NO_THROW(right.open(fx.kasaPath(), RepairFixture::kasaPassword()));
+}
