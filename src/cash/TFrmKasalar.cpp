@@ -33,6 +33,7 @@ QToolButton* toolButton(const QString& text, const QString& objectName, QWidget*
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setMinimumSize(84, 30);
     b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoRaise(false);
     return b;
 }
 
