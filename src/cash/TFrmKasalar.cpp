@@ -70,6 +70,11 @@ TFrmKasalar::TFrmKasalar(Program& program, QWidget* parent)
     // ---- tool bar
     auto* toolBar = new QToolBar(this);
     toolBar->setIconSize(QSize(0, 0));
+    toolBar->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #9BB8D8; border-radius: 3px; padding: 4px 10px; margin: 2px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #9BCDFF); }"
+        "QToolButton:hover { border-color: #3A78B8; }"
+        "QToolButton:pressed, QToolButton:focus { border: 1px solid #123C69; }"));
     BTNEkle = toolButton(QStringLiteral("Yeni"), QStringLiteral("BTNEkle"), toolBar);
     BTNSil = toolButton(QStringLiteral("  Kasa Sil  "), QStringLiteral("BTNSil"), toolBar);
     BTNKaydet = toolButton(QStringLiteral("Kaydet"), QStringLiteral("BTNKaydet"), toolBar);
