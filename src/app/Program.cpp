@@ -1,20 +1,73 @@
 #include "app/Program.h"
 
+#include "app/TfrmAnaFormKasa.h"
 #include "data/Connection.h"
+#include "data/Query.h"
+#include "maintenance/TFrmHakkinda.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 Program::Program(const QString& programFolder)
     : m_programFolder(programFolder), m_connection(std::make_unique<Connection>())
 {
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    // Windows go in the reverse order of their creation, the main window last.
+    delete m_hakkinda;
+    delete m_anaForm;
+    m_boxes.reset();
+    m_connection.reset();
+}
 
 void Program::createWindows()
 {
-    // Windows join here, in their place of the order, as they are built.
+    if (m_anaForm)
+        return;
+    // 1. The main window; its creation step makes the data and settings folders and loads the
+    // toolkit's translation before any other window exists.
+    m_anaForm = new TfrmAnaFormKasa(*this);
+    // 2. repair, 3. box list, 4. movement entry, 5. settings, 6. cash book, 7. print holder,
+    // 8. box picker, 9. movement list, 10. daily analysis, 11. download: they join here, in
+    // this order, as they are built.
+    // 12. About.
+    m_hakkinda = new TFrmHakkinda(m_anaForm);
 }
 
 Connection& Program::connection()
 {
     return *m_connection;
+}
+
+AppSettings& Program::appSettings()
+{
+    if (!m_appSettings)
+        m_appSettings = std::make_unique<AppSettings>(settingsFolder());
+    return *m_appSettings;
+}
+
+Query& Program::boxListQuery()
+{
+    // When the box list window joins, this returns its AdoKasalar.
+    if (!m_boxes)
+        m_boxes = std::make_unique<Query>(m_connection.get(), QStringLiteral("AdoKasalar"));
+    return *m_boxes;
+}
+
+void Program::runRepair()
+{
+    if (m_repair && !m_ending)
+        m_repair();
+}
+
+void Program::endProgram(int exitCode)
+{
+    m_ending = true;
+    // Only a running message loop can be ended; without one (tests) ending would leave the
+    // application unable to run any later loop.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "settings/SettingsValues.h"
+
 #include <QString>
+#include <functional>
 #include <memory>
 
+class AppSettings;
 class Connection;
+class Query;
 class TfrmAnaFormKasa;
 class TFrmVeriOnar;
 class TFrmKasalar;
@@ -35,6 +40,25 @@ public:
 
     // The one database connection, owned by the main window.
     Connection& connection();
+    // The program's ini file (passwords, access code, web addresses); made on first use.
+    AppSettings& appSettings();
+    // The display settings the windows apply to themselves.
+    SettingsValues& settings() { return m_settings; }
+
+    // The box list that the connect step opens and seeds: the box list window's AdoKasalar
+    // once that window exists, until then a query of the program's own on the connection.
+    Query& boxListQuery();
+
+    // The database check and repair, shown modally. The start-up runs it for the update
+    // marker and for a missing cash database.
+    using RepairRunner = std::function<void()>;
+    void setRepairRunner(RepairRunner runner) { m_repair = std::move(runner); }
+    void runRepair();
+
+    // Ends the program at once (the repair calls this when its definition file is missing);
+    // the start-up stops where it is.
+    void endProgram(int exitCode = 1);
+    bool isEnding() const { return m_ending; }
 
     TfrmAnaFormKasa* anaForm() const { return m_anaForm; }
     TFrmVeriOnar* veriOnar() const { return m_veriOnar; }
@@ -47,6 +71,12 @@ public:
 private:
     QString m_programFolder;
     std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<AppSettings> m_appSettings;
+    std::unique_ptr<Query> m_boxes;
+    SettingsValues m_settings;
+    RepairRunner m_repair;
+    bool m_ending = false;
+
     TfrmAnaFormKasa* m_anaForm = nullptr;
     TFrmVeriOnar* m_veriOnar = nullptr;
     TFrmKasalar* m_kasalar = nullptr;
