@@ -3,6 +3,7 @@
 #include "app/TfrmAnaFormKasa.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
                                             qEnvironmentVariable("KASA_PROGRAM_FOLDER"));
     Program program(folder);
     program.createWindows();
-    program.anaForm()->showMaximized();
+    // Filling the screen first keeps the window large where no window manager maximises it.
+    TfrmAnaFormKasa* mainWindow = program.anaForm();
+    mainWindow->setGeometry(mainWindow->screen()->availableGeometry());
+    mainWindow->showMaximized();
     return app.exec();
 }

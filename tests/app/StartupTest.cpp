@@ -324,7 +324,18 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
         result = d->result();
         return result;
     };
-    // From the keyboard: Tab reaches the entry, Space presses it.
+    // From the keyboard: Tab walks the entries in their order, Space presses one.
+    QApplication::setActiveWindow(w);
+    w->MNUKasaListe->setFocus();
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("MNUKasaListe"), QStringLiteral("mnuKasaOdemeTahsilat"),
+                                   QStringLiteral("mnuKasaDefteri"), QStringLiteral("mnuKasaHareketList"),
+                                   QStringLiteral("mnuGunlukKasaHareket"), QStringLiteral("cxLabel1"),
+                                   QStringLiteral("mnuIletisim"), QStringLiteral("mnuKapat")}));
     w->mnuIletisim->setFocus();
     QTest::keyClick(w->mnuIletisim, Qt::Key_Space);
     ASSERT_EQ(dialogs.shown.size(), 1);
