@@ -281,6 +281,7 @@ void Connection::registerTurkishRules()
 
 void Connection::close()
 {
+    m_primaryKeys.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -297,6 +298,7 @@ static void requireOpen(sqlite3* db)
 void Connection::execute(const QString& sqliteSql)
 {
     requireOpen(m_db);
+    m_primaryKeys.clear();
     char* error = nullptr;
     int rc = sqlite3_exec(m_db, sqliteSql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -310,6 +312,7 @@ void Connection::execute(const QString& sqliteSql)
 int Connection::execute(const QString& sqliteSql, const QVariantList& params)
 {
     requireOpen(m_db);
+    m_primaryKeys.clear();
     Statement st(*this, sqliteSql);
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params[i]);
@@ -348,6 +351,25 @@ QStringList Connection::columnNames(const QString& table)
     while (st.step())
         names << st.textValue(1);
     return names;
+}
+
+std::optional<QString> Connection::primaryKeyOf(const QString& table)
+{
+    const QString cacheKey = table.toLower();
+    if (auto it = m_primaryKeys.constFind(cacheKey); it != m_primaryKeys.constEnd())
+        return *it;
+    std::optional<QString> key;
+    if (tableExists(table)) {
+        key = QString();
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        Statement info(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+        while (info.step())
+            if (info.intValue(5) == 1)
+                key = info.textValue(1);
+    }
+    m_primaryKeys.insert(cacheKey, key);
+    return key;
 }
 
 void Connection::begin()

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <QHash>
 #include <QVariantList>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -75,6 +77,9 @@ public:
 
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
+    // The auto number of a table, empty when it has none; nullopt when there is no such table.
+    // Remembered until the next execute(), which is how the schema changes.
+    std::optional<QString> primaryKeyOf(const QString& table);
 
     void begin();
     void commit();
@@ -90,6 +95,7 @@ private:
     void registerTurkishRules();
     sqlite3* m_db = nullptr;
     QString m_path;
+    QHash<QString, std::optional<QString>> m_primaryKeys;
 };
 
 // Rolls back unless committed: keeps a multi-statement change all-or-nothing.

@@ -23,9 +23,8 @@ FieldType typeFromDeclaration(const QString& declared, bool primaryKey, int* siz
 {
     const QString t = declared.toUpper();
     *size = 0;
-    static const QRegularExpression sizeInParens(QStringLiteral(R"(\(\s*(\d+)\s*\))"));
-    if (auto m = sizeInParens.match(t); m.hasMatch())
-        *size = m.captured(1).toInt();
+    if (const int open = t.indexOf(QLatin1Char('(')); open >= 0)
+        *size = t.mid(open + 1, t.indexOf(QLatin1Char(')'), open) - open - 1).trimmed().toInt();
     if (t.isEmpty())
         return FieldType::Unknown;
     if (t.contains(QLatin1String("BIT")) || t.contains(QLatin1String("BOOL")) || t.contains(QLatin1String("YESNO")))
@@ -190,20 +189,10 @@ void Query::open()
     // Base table and its auto number, for posting.
     QString table = Dialect::baseTable(jet);
     QString keyField;
-    QHash<QString, bool> primaryKeys;
-    if (!table.isEmpty() && m_db->tableExists(table)) {
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        Statement info(*m_db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
-        while (info.step()) {
-            if (info.intValue(5) == 1) {
-                keyField = info.textValue(1);
-                primaryKeys.insert(key(keyField), true);
-            }
-        }
-    } else {
+    if (const auto key = table.isEmpty() ? std::nullopt : m_db->primaryKeyOf(table))
+        keyField = *key;
+    else
         table.clear();
-    }
 
     // Columns of the result and the fields loaded from them.
     const int columnCount = st.columnCount();
@@ -218,7 +207,7 @@ void Query::open()
         const char* decl = sqlite3_column_decltype(st.handle(), c);
         int size = 0;
         const FieldType fileType = typeFromDeclaration(decl ? QString::fromUtf8(decl) : QString(),
-                                                       primaryKeys.contains(key(st.columnName(c))), &size);
+                                                       !keyField.isEmpty() && key(st.columnName(c)) == key(keyField), &size);
         if (f.name.isEmpty())
             f.name = st.columnName(c);
         if (f.type == FieldType::Unknown)
@@ -250,9 +239,27 @@ void Query::open()
     std::vector<QVariant> values;
     int rows = 0;
     const int n = int(fields.size());
+    // Texts that repeat the row above (box names, kinds) share its string instead of a copy.
+    QList<QVariant> previous(n);
+    std::vector<std::string> previousBytes(static_cast<size_t>(n), std::string());
+    sqlite3_stmt* h = st.handle();
     while (st.step()) {
-        for (int i = 0; i < n; ++i)
-            values.push_back(readColumn(st, sourceColumn[i], fields[i]));
+        for (int i = 0; i < n; ++i) {
+            const int c = sourceColumn[i];
+            const FieldType type = fields[i].type;
+            const bool text = (type == FieldType::Text || type == FieldType::Memo) && sqlite3_column_type(h, c) == SQLITE_TEXT;
+            if (!text) {
+                values.push_back(readColumn(st, c, fields[i]));
+                continue;
+            }
+            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(h, c));
+            const std::string_view current(bytes, size_t(sqlite3_column_bytes(h, c)));
+            if (rows == 0 || current != previousBytes[i]) {
+                previousBytes[i].assign(current);
+                previous[i] = QString::fromUtf8(current.data(), qsizetype(current.size()));
+            }
+            values.push_back(previous[i]);
+        }
         ++rows;
     }
 
