@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "maintenance/TFrmHakkinda.h"
+#include "maintenance/TFrmVeriOnar.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ Program::~Program()
 {
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
+    delete m_veriOnar;
     delete m_anaForm;
     m_boxes.reset();
     m_connection.reset();
@@ -30,9 +32,13 @@ void Program::createWindows()
     // 1. The main window; its creation step makes the data and settings folders and loads the
     // toolkit's translation before any other window exists.
     m_anaForm = new TfrmAnaFormKasa(*this);
-    // 2. repair, 3. box list, 4. movement entry, 5. settings, 6. cash book, 7. print holder,
-    // 8. box picker, 9. movement list, 10. daily analysis, 11. download: they join here, in
-    // this order, as they are built.
+    // 2. The database check and repair.
+    m_veriOnar = new TFrmVeriOnar(m_programFolder, appSettings().repairPassword(),
+                                  appSettings().maintenanceCode(), m_anaForm);
+    m_veriOnar->setEndProgram([this] { endProgram(1); });
+    // 3. box list, 4. movement entry, 5. settings, 6. cash book, 7. print holder, 8. box
+    // picker, 9. movement list, 10. daily analysis, 11. download: they join here, in this
+    // order, as they are built.
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
 }
@@ -59,8 +65,15 @@ Query& Program::boxListQuery()
 
 void Program::runRepair()
 {
-    if (m_repair && !m_ending)
+    if (m_ending)
+        return;
+    if (m_repair) {
         m_repair();
+    } else if (m_veriOnar) {
+        m_veriOnar->runModal();
+        if (m_veriOnar->programEnds())
+            m_ending = true;
+    }
 }
 
 void Program::endProgram(int exitCode)

@@ -49,8 +49,8 @@ public:
     // once that window exists, until then a query of the program's own on the connection.
     Query& boxListQuery();
 
-    // The database check and repair, shown modally. The start-up runs it for the update
-    // marker and for a missing cash database.
+    // The database check and repair, shown modally (the repair window, unless a runner was
+    // set). The start-up runs it for the update marker and for a missing cash database.
     using RepairRunner = std::function<void()>;
     void setRepairRunner(RepairRunner runner) { m_repair = std::move(runner); }
     void runRepair();

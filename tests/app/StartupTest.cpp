@@ -40,7 +40,7 @@ protected:
     // What the stand-in for the repair window saw and does.
     int repairRuns = 0;
     int createOnRun = 1;              // the repair run that makes the database; 0: none
-    bool endOnRepair = false;         // behaves as with its definition file missing
+    bool realRepair = false;          // the program's own repair window instead
     QList<bool> connectedAtRepair;
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
@@ -85,13 +85,10 @@ protected:
     TfrmAnaFormKasa* start()
     {
         program = std::make_unique<Program>(folder());
-        program->setRepairRunner([this] {
+        if (!realRepair)
+            program->setRepairRunner([this] {
             ++repairRuns;
             connectedAtRepair << program->connection().isOpen();
-            if (endOnRepair) {
-                program->endProgram();
-                return;
-            }
             if (repairRuns == createOnRun)
                 createDatabase();
         });
@@ -208,19 +205,45 @@ TEST_F(Startup, WrongPasswordIsShownClearlyAndLeavesTheFileAlone)
     EXPECT_EQ(boxNames(), QStringList{QStringLiteral("ANA KASA")});
 }
 
-TEST_F(Startup, RepairWithoutItsDefinitionEndsTheStartQuietly)
+TEST_F(Startup, RepairWindowMakesTheDatabaseOnTheFirstRun)
 {
-    endOnRepair = true;
+    realRepair = true;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), folder() + QStringLiteral("frmayar.data")));
     writeMarker();
+    dialogs.onModal = [](QDialog* d) {
+        // The repair scans by itself and closes itself when it is done.
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 15000));
+        return d->result();
+    };
+
     TfrmAnaFormKasa* w = start();
 
-    EXPECT_EQ(repairRuns, 1);
+    QStringList modals;
+    for (const auto& s : dialogs.shown)
+        if (s.kind == QLatin1String("modal"))
+            modals << s.caption;
+    // Shown for the marker; the file it made is there for the connect step.
+    EXPECT_EQ(modals, QStringList{QStringLiteral("BALSERNO BAKIM- GÜNCELLEME")});
+    EXPECT_FALSE(QFileInfo::exists(markerPath()));
+    EXPECT_TRUE(program->connection().isOpen());
+    EXPECT_EQ(boxNames(), (QStringList{QStringLiteral("MERKEZ KASA"), QStringLiteral("ŞUBE KASA")}));
+    EXPECT_TRUE(w->tmrBirKezCalis->isActive());
+}
+
+TEST_F(Startup, MissingRepairDefinitionEndsTheProgram)
+{
+    realRepair = true;
+    writeMarker();
+    dialogs.onModal = [](QDialog*) { return int(QDialog::Rejected); };
+
+    TfrmAnaFormKasa* w = start();
+
     EXPECT_TRUE(program->isEnding());
-    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(errors(), QStringList{QStringLiteral(".DÜZELTME DOSYASI YOK")});
     EXPECT_FALSE(program->connection().isOpen());
     EXPECT_FALSE(w->tmrBirKezCalis->isActive());
     EXPECT_FALSE(QFileInfo::exists(dbPath()));
-    // The repair never ran, so the marker is kept for the next start.
+    // The repair never ran, so the marker stays for the next start.
     EXPECT_TRUE(QFileInfo::exists(markerPath()));
 }
 
