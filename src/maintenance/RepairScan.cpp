@@ -222,8 +222,10 @@ QString RepairScan::run()
         tables.addSql(QStringLiteral("Select * From Tablo"));
         tables.addSql(QStringLiteral("Where VeriTabaniID=") + QString::number(databases.asInt(QStringLiteral("VeriTabaniID"))));
         tables.open();
+        const QString fileName = databases.asString(QStringLiteral("DosyaAdi"));
+        const QString password = m_passwords.value(fileName.toLower(), databases.asString(QStringLiteral("Sifre")));
         for (tables.first(); !tables.eof(); tables.next())
-            scanTable(databases.asString(QStringLiteral("DosyaAdi")), databases.asString(QStringLiteral("Sifre")));
+            scanTable(fileName, password);
     }
 
     // The listings of the cash book need their indexes; made where the tables allow.

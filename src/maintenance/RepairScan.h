@@ -3,6 +3,7 @@
 #include "data/Query.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -51,6 +52,9 @@ public:
     // Also re-declare the type of fields that exist ("Varolan Alanları Güncelle").
     void setUpdateExisting(bool on) { m_updateExisting = on; }
     bool updateExisting() const { return m_updateExisting; }
+    // The password to use for one file in place of the definition's: the program's own cash
+    // database is keyed with the database password of the settings.
+    void setPassword(const QString& fileName, const QString& password) { m_passwords.insert(fileName.toLower(), password); }
     // The moment written at the head of the report; the current time when not set.
     void setNow(const QDateTime& now) { m_now = now; }
 
@@ -100,4 +104,5 @@ private:
     QStringList m_lines;
     QString m_tableName;
     std::vector<std::unique_ptr<Open>> m_open;
+    QHash<QString, QString> m_passwords;
 };

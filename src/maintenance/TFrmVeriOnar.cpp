@@ -273,6 +273,11 @@ int TFrmVeriOnar::runModal()
     return dialogs().showModal(this);
 }
 
+void TFrmVeriOnar::setDatabasePassword(const QString& fileName, const QString& password)
+{
+    m_scan->setPassword(fileName, password);
+}
+
 QString TFrmVeriOnar::reportPath() const
 {
     return m_dataFolder + RepairScan::reportFileName();

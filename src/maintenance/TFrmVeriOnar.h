@@ -43,6 +43,8 @@ public:
     // programEnds() after runModal() and goes no further.
     void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
     bool programEnds() const { return m_programEnds; }
+    // The password of one database file, taken from the settings instead of the definition.
+    void setDatabasePassword(const QString& fileName, const QString& password);
 
     QString programFolder() const { return m_programFolder; }
     QString dataFolder() const { return m_dataFolder; }

@@ -148,7 +148,7 @@ TEST(RepairScan, ShippedDefinitionMakesTheCashDatabase)
                                                Schema::declaredType(f)))
                 << qPrintable(t.name) << "." << qPrintable(f.name);
     // The listings' indexes are there, and the box table takes rows with numbers.
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='KasaHareket'")).toInt(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='KasaHareket'")).toInt(), 3);
     db.execute(QStringLiteral("INSERT INTO KasaHareket (KasaKodu) VALUES (1)"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TransferKodu FROM KasaHareket")).toInt(), 0);
 }
@@ -339,4 +339,15 @@ TEST(RepairScan, NewFileIsKeyedAtOnce)
     EXPECT_THROW(wrong.open(fx.kasaPath(), QStringLiteral("1111")), DbError);
     Connection right;
     EXPECT_NO_THROW(right.open(fx.kasaPath(), RepairFixture::kasaPassword()));
+}
+
+TEST(RepairScan, SettingsPasswordKeysTheCashFile)
+{
+    RepairFixture fx(smallDefinition());
+    fx.scan->setPassword(QStringLiteral("kasa.data"), QStringLiteral("ayar-şifresi"));
+    fx.scan->run();
+    Connection fromSettings;
+    EXPECT_NO_THROW(fromSettings.open(fx.kasaPath(), QStringLiteral("ayar-şifresi")));
+    Connection fromDefinition;
+    EXPECT_THROW(fromDefinition.open(fx.kasaPath(), RepairFixture::kasaPassword()), DbError);
 }
