@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/TfrmAnaFormKasa.h"
+#include "data/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "maintenance/TFrmHakkinda.h"
@@ -36,6 +37,8 @@ void Program::createWindows()
     m_veriOnar = new TFrmVeriOnar(m_programFolder, appSettings().repairPassword(),
                                   appSettings().maintenanceCode(), m_anaForm);
     m_veriOnar->setEndProgram([this] { endProgram(1); });
+    // The cash database it makes is keyed like the connect step opens it.
+    m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
     // 3. box list, 4. movement entry, 5. settings, 6. cash book, 7. print holder, 8. box
     // picker, 9. movement list, 10. daily analysis, 11. download: they join here, in this
     // order, as they are built.

@@ -57,10 +57,10 @@ protected:
             db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES (?1)"), {box});
     }
 
-    QStringList boxNames() const
+    QStringList boxNames(const QString& password = kPassword) const
     {
         Connection db;
-        db.open(dbPath(), kPassword);
+        db.open(dbPath(), password);
         QStringList names;
         Statement st(db, QStringLiteral("SELECT KasaAdi FROM KasaTanim ORDER BY KasaKodu"));
         while (st.step())
@@ -208,6 +208,8 @@ TEST_F(Startup, WrongPasswordIsShownClearlyAndLeavesTheFileAlone)
 TEST_F(Startup, RepairWindowMakesTheDatabaseOnTheFirstRun)
 {
     realRepair = true;
+    // The database password is a setting; the repair keys the new file with it.
+    writeSetting("databasePassword", QStringLiteral("k3y-5555"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), folder() + QStringLiteral("frmayar.data")));
     writeMarker();
     dialogs.onModal = [](QDialog* d) {
@@ -226,7 +228,8 @@ TEST_F(Startup, RepairWindowMakesTheDatabaseOnTheFirstRun)
     EXPECT_EQ(modals, QStringList{QStringLiteral("BALSERNO BAKIM- GÜNCELLEME")});
     EXPECT_FALSE(QFileInfo::exists(markerPath()));
     EXPECT_TRUE(program->connection().isOpen());
-    EXPECT_EQ(boxNames(), (QStringList{QStringLiteral("MERKEZ KASA"), QStringLiteral("ŞUBE KASA")}));
+    EXPECT_EQ(boxNames(QStringLiteral("k3y-5555")),
+              (QStringList{QStringLiteral("MERKEZ KASA"), QStringLiteral("ŞUBE KASA")}));
     EXPECT_TRUE(w->tmrBirKezCalis->isActive());
 }
 
