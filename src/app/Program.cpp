@@ -1,9 +1,18 @@
 #include "app/Program.h"
 
+#include "app/TfrmAnaFormKasa.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
 #include "cash/TFrmKasalar.h"
+#include "data/CashDatabase.h"
 #include "data/Connection.h"
+#include "data/Query.h"
+#include "maintenance/TFrmHakkinda.h"
+#include "maintenance/TFrmVeriOnar.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 Program::Program(const QString& programFolder)
     : m_programFolder(programFolder), m_connection(std::make_unique<Connection>())
@@ -12,20 +21,73 @@ Program::Program(const QString& programFolder)
 
 Program::~Program()
 {
+    // Windows go in the reverse order of their creation, the main window last.
+    delete m_hakkinda;
     delete m_kasaSec;
     delete m_kasaHareketEkle;
     delete m_kasalar;
+    delete m_veriOnar;
+    delete m_anaForm;
+    m_connection.reset();
 }
 
 void Program::createWindows()
 {
-    // Windows join here, in their place of the order, as they are built.
-    m_kasalar = new TFrmKasalar(*this);                 // 3
-    m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4
-    m_kasaSec = new TFrmKasaSec(*this);                 // 8
+    if (m_anaForm)
+        return;
+    // 1. The main window; its creation step makes the data and settings folders and loads the
+    // toolkit's translation before any other window exists.
+    m_anaForm = new TfrmAnaFormKasa(*this);
+    // 2. The database check and repair.
+    m_veriOnar = new TFrmVeriOnar(m_programFolder, appSettings().repairPassword(),
+                                  appSettings().maintenanceCode(), m_anaForm);
+    m_veriOnar->setEndProgram([this] { endProgram(1); });
+    // The cash database it makes is keyed like the connect step opens it.
+    m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
+    m_kasalar = new TFrmKasalar(*this);                 // 3. box list
+    m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
+    // 5. settings, 6. cash book and 7. print holder join here as they are built.
+    m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
+    // 9. movement list, 10. daily analysis and 11. download join here as they are built.
+    // 12. About.
+    m_hakkinda = new TFrmHakkinda(m_anaForm);
 }
 
 Connection& Program::connection()
 {
     return *m_connection;
+}
+
+AppSettings& Program::appSettings()
+{
+    if (!m_appSettings)
+        m_appSettings = std::make_unique<AppSettings>(settingsFolder());
+    return *m_appSettings;
+}
+
+Query& Program::boxListQuery()
+{
+    return m_kasalar->AdoKasalar;
+}
+
+void Program::runRepair()
+{
+    if (m_ending)
+        return;
+    if (m_repair) {
+        m_repair();
+    } else if (m_veriOnar) {
+        m_veriOnar->runModal();
+        if (m_veriOnar->programEnds())
+            m_ending = true;
+    }
+}
+
+void Program::endProgram(int exitCode)
+{
+    m_ending = true;
+    // Only a running message loop can be ended; without one (tests) ending would leave the
+    // application unable to run any later loop.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
 }

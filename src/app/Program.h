@@ -3,9 +3,12 @@
 #include "settings/SettingsValues.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
+class AppSettings;
 class Connection;
+class Query;
 class TfrmAnaFormKasa;
 class TFrmVeriOnar;
 class TFrmKasalar;
@@ -37,8 +40,24 @@ public:
 
     // The one database connection, owned by the main window.
     Connection& connection();
-    // The settings values; windows read them each time they apply the settings.
+    // The program's ini file (passwords, access code, web addresses); made on first use.
+    AppSettings& appSettings();
+    // The display settings the windows apply to themselves.
     SettingsValues& settings() { return m_settings; }
+
+    // The box list that the connect step opens and seeds: the box list window's AdoKasalar.
+    Query& boxListQuery();
+
+    // The database check and repair, shown modally (the repair window, unless a runner was
+    // set). The start-up runs it for the update marker and for a missing cash database.
+    using RepairRunner = std::function<void()>;
+    void setRepairRunner(RepairRunner runner) { m_repair = std::move(runner); }
+    void runRepair();
+
+    // Ends the program at once (the repair calls this when its definition file is missing);
+    // the start-up stops where it is.
+    void endProgram(int exitCode = 1);
+    bool isEnding() const { return m_ending; }
 
     TfrmAnaFormKasa* anaForm() const { return m_anaForm; }
     TFrmVeriOnar* veriOnar() const { return m_veriOnar; }
@@ -51,7 +70,11 @@ public:
 private:
     QString m_programFolder;
     std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<AppSettings> m_appSettings;
     SettingsValues m_settings;
+    RepairRunner m_repair;
+    bool m_ending = false;
+
     TfrmAnaFormKasa* m_anaForm = nullptr;
     TFrmVeriOnar* m_veriOnar = nullptr;
     TFrmKasalar* m_kasalar = nullptr;

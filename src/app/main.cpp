@@ -1,7 +1,23 @@
+#include "app/Program.h"
+#include "app/ProgramFolder.h"
+#include "app/TfrmAnaFormKasa.h"
+
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tunev Kasa"));
+    QApplication::setOrganizationName(QStringLiteral("Balserno"));
+
+    const QString folder = programFolderFor(QApplication::arguments(), QApplication::applicationDirPath(),
+                                            qEnvironmentVariable("KASA_PROGRAM_FOLDER"));
+    Program program(folder);
+    program.createWindows();
+    // Filling the screen first keeps the window large where no window manager maximises it.
+    TfrmAnaFormKasa* mainWindow = program.anaForm();
+    mainWindow->setGeometry(mainWindow->screen()->availableGeometry());
+    mainWindow->showMaximized();
+    return app.exec();
 }
