@@ -4,6 +4,7 @@ namespace report {
 
 // The movement list as the report holds it before any template is loaded: the box's details
 // and totals, the movements of the list in its order, the filtered sums and the date range.
+// The date range note keeps its right edge and wraps (the footer grows) when the range is long.
 QByteArray builtInTemplateXml()
 {
     return QByteArrayLiteral(R"xml(<?xml version="1.0" encoding="UTF-8"?>
@@ -40,7 +41,7 @@ QByteArray builtInTemplateXml()
       <text name="Memo23" left="146.1" top="0" width="23" height="4" size="8" align="right" frame="all" frameColor="196,196,196">[KasaHareketleri."Cikan"]</text>
       <text name="Memo24" left="169" top="0" width="21" height="4" size="8" align="center" frame="all" frameColor="196,196,196">[KasaHareketleri."EvrakKodu"]</text>
     </band>
-    <band type="Footer" name="Footer1" height="22">
+    <band type="Footer" name="Footer1" height="22" stretch="true">
       <text name="Memo25" left="97.7" top="1.6" width="29" height="5" size="9" bold="true" align="center" frame="bottom">GİREN</text>
       <text name="Memo26" left="126.7" top="1.6" width="29" height="5" size="9" bold="true" align="center" frame="bottom">ÇIKAN</text>
       <text name="Memo27" left="155.7" top="1.6" width="29" height="5" size="9" bold="true" align="center" frame="bottom">KALAN</text>
@@ -48,7 +49,7 @@ QByteArray builtInTemplateXml()
       <text name="Memo29" left="97.7" top="6.6" width="29" height="5" size="9" bold="true" align="center" frame="bottom" numberFormat="%2.2n">[SUM(&lt;KasaHareketleri."Giren"&gt;,MasterData1,3)]</text>
       <text name="Memo30" left="126.7" top="6.6" width="29" height="5" size="9" bold="true" align="center" frame="bottom" numberFormat="%2.2n">[SUM(&lt;KasaHareketleri."Cikan"&gt;,MasterData1,3)]</text>
       <text name="Memo31" left="155.7" top="6.6" width="29" height="5" size="9" bold="true" align="center" frame="bottom" numberFormat="%2.2n">[SUM(&lt;KasaHareketleri."Giren"&gt;,MasterData1,3)-SUM(&lt;KasaHareketleri."Cikan"&gt;,MasterData1,3)]</text>
-      <text name="Memo32" left="0" top="15" width="69" height="5" size="9" align="right">[(&lt;TarihAralik&gt;)] Tarihleri arası kayıtları içerir</text>
+      <text name="Memo32" left="0" top="15" width="69" height="5" size="9" align="right" wrap="true">[(&lt;TarihAralik&gt;)] Tarihleri arası kayıtları içerir</text>
     </band>
     <band type="PageFooter" name="PageFooter1" height="6">
       <text name="Memo33" left="169" top="0" width="20" height="5" align="right">Sayfa : [Page#]</text>

@@ -632,7 +632,9 @@ private:
             put(inst);
     }
 
-    bool pageHasBody() const { return m_y > m_bodyTop + 0.001; }
+    // A page holding only its page headers takes any band, so a band taller than a page
+    // cannot send the layout into new pages for ever.
+    bool pageHasBody() const { return m_titleOnPage || m_y > m_bodyTop + 0.001; }
 
     void startPage()
     {
@@ -642,10 +644,12 @@ private:
         for (auto& a : m_aggs)
             a.page = Acc();
         const bool first = m_pageNo == 1;
+        const double top = m_y;
         if (first)
             for (const auto& b : m_def->bands)
                 if (b->type == BandType::ReportTitle)
                     putBand(*b);
+        m_titleOnPage = m_y > top + 0.001;
         for (const auto& b : m_def->bands)
             if (b->type == BandType::PageHeader && (!first || b->printOnFirstPage))
                 putBand(*b);
@@ -893,6 +897,7 @@ private:
     int m_line = 0;
     double m_y = 0;
     double m_bodyTop = 0;
+    bool m_titleOnPage = false;
     size_t m_repeatLevels = 0;
     const Band* m_currentBand = nullptr;
     ReportDataSet* m_overrideDs = nullptr;

@@ -64,3 +64,29 @@ inline QStringList pageTexts(const report::PreparedPage& page)
 }
 
 } // namespace fixtures
+
+namespace fixtures {
+
+// The band each placed item came from.
+inline const report::Band* bandOf(const report::PreparedReport& p, const report::PreparedItem& item)
+{
+    for (const auto& b : p.definition->bands)
+        for (const auto& o : b->objects)
+            if (o.get() == item.object)
+                return b.get();
+    return nullptr;
+}
+
+// The texts of one band's items on a page, in placing order.
+inline QStringList bandTexts(const report::PreparedReport& p, int page, const QString& band)
+{
+    QStringList out;
+    for (const auto& item : p.pages.at(size_t(page)).items) {
+        const report::Band* b = bandOf(p, item);
+        if (b && b->name == band && item.kind == report::ReportObject::Kind::Text)
+            out << item.lines.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+} // namespace fixtures
