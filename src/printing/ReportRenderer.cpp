@@ -117,14 +117,15 @@ QString csvCell(const QString& text)
 
 } // namespace
 
-QPageLayout pageLayoutFor(const PageSettings& page)
+QPageLayout pageLayoutFor(const PageSettings& page, bool withMargins)
 {
     QSizeF portrait = page.size;
     if (portrait.width() > portrait.height())
         portrait.transpose();
     const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+                       withMargins ? page.margins : QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter,
+                       QMarginsF(0, 0, 0, 0));
 }
 
 PageSettings pageSettingsFrom(const QPageLayout& layout)
@@ -253,7 +254,7 @@ bool exportCsv(const PreparedReport& report, const QString& path, const Progress
 bool printReport(const PreparedReport& report, QPrinter& printer, const Progress& progress)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(report.page));
+    printer.setPageLayout(pageLayoutFor(report.page, true));
     const int total = report.pageCount();
     int from = 1, to = total;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

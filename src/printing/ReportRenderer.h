@@ -17,9 +17,10 @@ constexpr double kTextGapX = 0.5;
 // Called after each page or row block: (done, total); returning false cancels.
 using Progress = std::function<bool(int done, int total)>;
 
-// The page layout of the report's paper: size, orientation, no margins (items are placed from
-// the paper's corner).
-QPageLayout pageLayoutFor(const PageSettings& page);
+// The page layout of the report's paper: size and orientation; the report's margins only when
+// asked (a printer in full-page mode shows them in its page set-up, a PDF writer would move
+// its origin by them, so it gets none).
+QPageLayout pageLayoutFor(const PageSettings& page, bool withMargins = false);
 // Page settings read back from a layout chosen in the page set-up.
 PageSettings pageSettingsFrom(const QPageLayout& layout);
 
