@@ -3,6 +3,7 @@
 #include "printing/ReportError.h"
 #include "printing/ReportFormat.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -456,6 +457,8 @@ QDateTime toDateTime(const QVariant& v)
     return v.toDateTime();
 }
 
+} // namespace
+
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool an = !a.isValid() || a.isNull();
@@ -466,13 +469,14 @@ int compareValues(const QVariant& a, const QVariant& b)
         const QDateTime x = toDateTime(a), y = toDateTime(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (isText(a) || isText(b))
-        return QString::compare(defaultText(a), defaultText(b));
+    if (isText(a) || isText(b)) {
+        static const QCollator collator(QLocale(QLocale::Turkish, QLocale::Turkey));
+        return collator.compare(defaultText(a), defaultText(b));
+    }
     const double x = toNumber(a), y = toNumber(b);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-} // namespace
 
 NodePtr parseExpression(const QString& text)
 {

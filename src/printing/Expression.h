@@ -78,6 +78,8 @@ QString defaultText(const QVariant& value);
 bool isNumber(const QVariant& value);
 // A value as a number for arithmetic: null is 0, text is read as a number (ReportError if not).
 double toNumber(const QVariant& value);
+// Orders two values: nulls first, dates and numbers by value, text by Turkish collation.
+int compareValues(const QVariant& a, const QVariant& b);
 bool isDate(const QVariant& value);
 
 // Visits a node and all its children, parents first.

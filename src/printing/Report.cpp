@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTextLayout>
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 namespace report {
@@ -193,8 +194,8 @@ public:
             const int level = m_groupLevel.value(host, -1);
             if (level >= 0 && level < int(m_groupRanges.size())) {
                 Acc acc;
-                for (int r = m_groupRanges[size_t(level)].first; r <= m_groupRanges[size_t(level)].second; ++r)
-                    acc.add(rowValue(a, r));
+                for (int pos = m_groupRanges[size_t(level)].first; pos <= m_groupRanges[size_t(level)].second; ++pos)
+                    acc.add(rowValue(a, m_order[size_t(pos)]));
                 return acc.result(n.aggregate);
             }
         }
@@ -754,12 +755,30 @@ private:
             return;
         const size_t levels = parts.groupHeaders.size();
 
+        // The rows in the data set's order, or sorted by the band's key (stable, so rows with
+        // equal keys keep the data set's order).
+        m_order.resize(size_t(rows));
+        std::iota(m_order.begin(), m_order.end(), 0);
+        if (band.sortExpr) {
+            std::vector<QVariant> keys(static_cast<size_t>(rows));
+            for (int r = 0; r < rows; ++r) {
+                RowScope scope(*this, ds, r);
+                try {
+                    keys[size_t(r)] = evaluate(*band.sortExpr, *this);
+                } catch (const ReportError& e) {
+                    failAt(QStringLiteral("%1 bandı").arg(band.name), e.text());
+                }
+            }
+            std::stable_sort(m_order.begin(), m_order.end(),
+                             [&](int a, int b) { return compareValues(keys[size_t(a)], keys[size_t(b)]) < 0; });
+        }
+
         // Where each row starts new groups: the outermost level whose value changes.
         std::vector<int> breakLevel(static_cast<size_t>(rows), static_cast<int>(levels));
         if (levels > 0) {
             std::vector<QVariant> previous(levels);
             for (int r = 0; r < rows; ++r) {
-                RowScope scope(*this, ds, r);
+                RowScope scope(*this, ds, m_order[size_t(r)]);
                 for (size_t l = 0; l < levels; ++l) {
                     const Band* g = parts.groupHeaders[l];
                     QVariant v;
@@ -797,9 +816,9 @@ private:
         if (rows > 0) {
             for (size_t l = 0; l < levels; ++l) {
                 m_groupRanges[l] = {0, groupEnd(0, l)};
-                needed += measure(*parts.groupHeaders[l], ds, 0);
+                needed += measure(*parts.groupHeaders[l], ds, m_order[0]);
             }
-            needed += measure(band, ds, 0);
+            needed += measure(band, ds, m_order[0]);
         }
         ensureRoom(needed);
         bool headerRecorded = false;
@@ -813,36 +832,37 @@ private:
         m_continuing = true;
 
         for (int r = 0; r < rows; ++r) {
+            const int row = m_order[size_t(r)];
             const int level = breakLevel[size_t(r)];
             if (r > 0 && level < int(levels)) {
                 for (size_t l = levels; l-- > size_t(level);)
-                    closeGroup(parts, l, r - 1);
+                    closeGroup(parts, l, m_order[size_t(r - 1)]);
             }
             if (level < int(levels)) {
                 double need = 0;
                 for (size_t l = size_t(level); l < levels; ++l) {
                     m_groupRanges[l] = {r, groupEnd(r, l)};
-                    need += measure(*parts.groupHeaders[l], ds, r);
+                    need += measure(*parts.groupHeaders[l], ds, row);
                 }
-                need += measure(band, ds, r);
+                need += measure(band, ds, row);
                 // Groups that start here are not repeated on the new page: they print anew.
                 m_repeatLevels = size_t(level);
                 ensureRoom(need);
                 for (size_t l = size_t(level); l < levels; ++l)
-                    placeBand(*parts.groupHeaders[l], ds, r);
+                    placeBand(*parts.groupHeaders[l], ds, row);
                 m_repeatLevels = levels;
             }
             m_line = r + 1;
-            m_currentRow = r;
-            BandInstance inst = placeBand(band, ds, r);
+            m_currentRow = row;
+            BandInstance inst = placeBand(band, ds, row);
             if (inst.visible)
                 m_table.push_back(cellsOf(inst));
-            accumulate(parts, r);
+            accumulate(parts, row);
             ++m_rowsPlaced;
         }
         if (rows > 0)
             for (size_t l = levels; l-- > 0;)
-                closeGroup(parts, l, rows - 1);
+                closeGroup(parts, l, m_order[size_t(rows - 1)]);
         m_line = 0;
         m_active = nullptr;
         m_continuing = false;
@@ -906,7 +926,8 @@ private:
     bool m_continuing = false;
     int m_rowsPlaced = 0;
     int m_currentRow = -1;
-    std::vector<std::pair<int, int>> m_groupRanges;
+    std::vector<std::pair<int, int>> m_groupRanges;  // positions in m_order
+    std::vector<int> m_order;                         // the active master's rows in print order
 };
 
 } // namespace

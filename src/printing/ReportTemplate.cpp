@@ -168,6 +168,7 @@ private:
             band->dataSet = attr("dataset");
             band->master = attr("master");
             band->condition = attr("condition");
+            band->sortBy = attr("sortBy");
             band->stretch = flag("stretch", false);
             band->repeatOnNewPage = flag("repeat", band->type == BandType::ColumnHeader);
             band->printOnFirstPage = flag("printOnFirstPage", true);
@@ -179,6 +180,7 @@ private:
             if (band->type == BandType::GroupHeader && band->condition.isEmpty())
                 fail(QStringLiteral("%1 bandının koşulu (condition) yok").arg(band->name));
             band->conditionExpr = parse(band->condition, band->name);
+            band->sortExpr = parse(band->sortBy, band->name);
             band->printIfExpr = parse(band->printIf, band->name);
             readObjects(*band);
             def.bands.push_back(std::move(band));

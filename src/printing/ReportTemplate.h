@@ -81,6 +81,8 @@ struct Band
     QString name;
     double height = 0;
     QString dataSet;     // MasterData: the data set it walks
+    QString sortBy;      // MasterData: rows printed in the order of this key (stable)
+    NodePtr sortExpr;
     QString master;      // headers, groups, footers, carry bands: the master band they belong to
     QString condition;   // GroupHeader: rows with the same value form a group
     NodePtr conditionExpr;
