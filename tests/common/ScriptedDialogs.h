@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QtPrint.h"
 #include "ui/DialogService.h"
 
 #include <QDialog>

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Connection;
+class Query;
+
+// The connect step of start-up: the cash database file is made by the repair when missing,
+// the one connection is opened with the database password, the box list is opened, and an
+// empty box table is seeded with "MERKEZ KASA" then "ŞUBE KASA".
+namespace CashDatabase {
+
+QString fileName();                               // "Kasa.data"
+QString filePath(const QString& dataFolder);      // data folder + "Kasa.data"
+
+// dataFolder ends with a separator. repairWhenMissing runs (modally, in the program) when the
+// file is missing; the step then goes on without checking again. Throws DbError when the file
+// cannot be opened; the file is never written in that case.
+void connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
+             const std::function<void()>& repairWhenMissing);
+
+// Opens "Select * from KasaTanim" on the box list and seeds the two boxes when it is empty.
+void openAndSeedBoxes(Query& boxes);
+
+} // namespace CashDatabase

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QHash>
+#include <QVariantList>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Connection;
+
+// One prepared statement of a connection; finalised when it goes out of scope.
+class Statement
+{
+public:
+    Statement(Connection& db, const QString& sqliteSql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const QVariant& value);           // 1-based
+    void bind(const QString& name, const QVariant& value);  // ":name"
+    int parameterCount() const;
+    QString parameterName(int index) const;                 // without the leading ':'
+
+    // Runs to the next row; false when done. Throws DbError on an engine error.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    bool isNull(int column) const;
+    QVariant value(int column) const;   // integer, double, text or null, as stored
+    double doubleValue(int column) const;
+    qint64 intValue(int column) const;
+    QString textValue(int column) const;
+    bool isReadOnly() const;
+    bool hasTail() const { return m_hasTail; }
+
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+private:
+    Connection& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_hasTail = false;
+};
+
+// The connection to one encrypted database file. Text comparison, LIKE and text ordering on
+// the connection follow Turkish rules without regard to case; the stored file uses only what
+// a standard SQLCipher client knows (NOCASE collation), so other clients can still read it.
+class Connection
+{
+public:
+    enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the file with its password. A missing file (ExistingOnly), a wrong password or a
+    // file that is not a database throws DbError naming the file; the file is never written.
+    void open(const QString& path, const QString& password, OpenMode mode = OpenMode::ExistingOnly);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Runs SQLite text as it stands (one or more statements, no parameters).
+    void execute(const QString& sqliteSql);
+    // Runs one statement with positional parameters and returns the number of changed rows.
+    int execute(const QString& sqliteSql, const QVariantList& params);
+    qint64 lastInsertId() const;
+    // First column of the first row, or a null value.
+    QVariant scalar(const QString& sqliteSql, const QVariantList& params = {});
+
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);
+    // The auto number of a table, empty when it has none; nullopt when there is no such table.
+    // Remembered until the next execute(), which is how the schema changes.
+    std::optional<QString> primaryKeyOf(const QString& table);
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    sqlite3* handle() const { return m_db; }
+    // The engine's own words for its last failure.
+    QString engineMessage() const;
+    int engineCode() const;
+
+private:
+    void registerTurkishRules();
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QHash<QString, std::optional<QString>> m_primaryKeys;
+};
+
+// Rolls back unless committed: keeps a multi-statement change all-or-nothing.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& db) : m_db(db) { m_db.begin(); }
+    ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
+    void commit() { m_db.commit(); m_done = true; }
+private:
+    Connection& m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Turns statements written in the older desktop engine's dialect into SQLite text:
+//  - date literals #yyyy-mm-dd# (also #m/d/yyyy#, with an optional time) become ISO text,
+//    which is how dates are stored, so range tests compare correctly;
+//  - double-quoted texts are text literals; [bracketed] names stay names;
+//  - True / False become 1 / 0;
+//  - unnamed expressions of the select list are named Expr1000, Expr1001, ... in order.
+// Parameters (:name, ?) pass through untouched.
+namespace Dialect {
+
+QString toSqlite(const QString& statement);
+
+// The table after the first FROM of a select, or empty.
+QString baseTable(const QString& statement);
+
+} // namespace Dialect

@@ -1,0 +1,813 @@
+#include "data/Query.h"
+
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "data/Dialect.h"
+#include "data/TurkishText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+QString key(const QString& name)
+{
+    return name.toLower();
+}
+
+// Field type from a column's declared type, by the same rules the engine uses for affinity.
+FieldType typeFromDeclaration(const QString& declared, bool primaryKey, int* size)
+{
+    const QString t = declared.toUpper();
+    *size = 0;
+    if (const int open = t.indexOf(QLatin1Char('(')); open >= 0)
+        *size = t.mid(open + 1, t.indexOf(QLatin1Char(')'), open) - open - 1).trimmed().toInt();
+    if (t.isEmpty())
+        return FieldType::Unknown;
+    if (t.contains(QLatin1String("BIT")) || t.contains(QLatin1String("BOOL")) || t.contains(QLatin1String("YESNO")))
+        return FieldType::Boolean;
+    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+        return FieldType::DateTime;
+    if (t.contains(QLatin1String("INT")))
+        return primaryKey ? FieldType::AutoNumber : FieldType::Integer;
+    if (t.contains(QLatin1String("MEMO")))
+        return FieldType::Memo;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
+        return FieldType::Text;
+    return FieldType::Float; // REAL, FLOAT, DOUBLE, NUMERIC, CURRENCY ...
+}
+
+// "2016-03-05" → QDate, "2016-03-05 14:30:00" → QDateTime; anything else stays text.
+QVariant parseStoredDate(const char* text, int length)
+{
+    auto digits = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            v = v * 10 + (text[i] - '0');
+        }
+        return v;
+    };
+    if (length >= 10 && text[4] == '-' && text[7] == '-') {
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (date.isValid()) {
+            if (length == 10)
+                return date;
+            const QTime time = QTime::fromString(QString::fromLatin1(text + 11, length - 11), Qt::ISODate);
+            if (time.isValid())
+                return QDateTime(date, time);
+        }
+    }
+    return QString::fromUtf8(text, length);
+}
+
+QString typeWord(FieldType type)
+{
+    switch (type) {
+    case FieldType::Float: return QStringLiteral("sayı");
+    case FieldType::Integer:
+    case FieldType::AutoNumber: return QStringLiteral("tam sayı");
+    case FieldType::DateTime: return QStringLiteral("tarih");
+    default: return QStringLiteral("değer");
+    }
+}
+
+} // namespace
+
+Query::Query(Connection* db, const QString& name, QObject* parent) : QObject(parent), m_db(db)
+{
+    setObjectName(name);
+}
+
+Query::~Query() = default;
+
+// ---------------------------------------------------------------- statement
+
+void Query::clearSql()
+{
+    m_sql.clear();
+}
+
+void Query::addSql(const QString& line)
+{
+    m_sql.append(line);
+}
+
+void Query::setSql(const QStringList& lines)
+{
+    m_sql = lines;
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    m_params.insert(name, value);
+}
+
+void Query::setFields(const QList<Field>& fields)
+{
+    m_declared = fields;
+}
+
+void Query::setFields(const QStringList& names)
+{
+    QList<Field> fields;
+    for (const QString& n : names) {
+        Field f;
+        f.name = n;
+        fields.append(f);
+    }
+    m_declared = fields;
+}
+
+Query::FieldSettings& Query::settingsFor(const QString& field)
+{
+    return m_settings[key(field)];
+}
+
+void Query::applySettings(Field& field) const
+{
+    const auto it = m_settings.constFind(key(field.name));
+    if (it == m_settings.constEnd())
+        return;
+    if (!it->displayFormat.isNull())
+        field.displayFormat = it->displayFormat;
+    if (!it->editMask.isNull())
+        field.editMask = it->editMask;
+    if (!it->label.isNull())
+        field.label = it->label;
+}
+
+void Query::setDisplayFormat(const QString& field, const QString& format)
+{
+    settingsFor(field).displayFormat = format.isNull() ? QStringLiteral("") : format;
+    if (int i = fieldIndex(field); i >= 0) {
+        m_fields[i].displayFormat = format;
+        Q_EMIT rowsReset();
+    }
+}
+
+void Query::setEditMask(const QString& field, const QString& mask)
+{
+    settingsFor(field).editMask = mask.isNull() ? QStringLiteral("") : mask;
+    if (int i = fieldIndex(field); i >= 0)
+        m_fields[i].editMask = mask;
+}
+
+void Query::setLabel(const QString& field, const QString& label)
+{
+    settingsFor(field).label = label.isNull() ? QStringLiteral("") : label;
+    if (int i = fieldIndex(field); i >= 0)
+        m_fields[i].label = label;
+}
+
+// ---------------------------------------------------------------- opening
+
+void Query::open()
+{
+    if (!m_db || !m_db->isOpen())
+        throw DbError(QStringLiteral("%1: veri tabanı bağlantısı açık değil.").arg(name()));
+    const QString jet = sqlText();
+    const QString sqlite = Dialect::toSqlite(jet);
+    Statement st(*m_db, sqlite);
+    if (m_readOnlyStatement) {
+        if (st.hasTail())
+            throw DbError(QStringLiteral("Sorguda yalnızca tek bir SQL cümlesi olabilir."));
+        if (!st.isReadOnly())
+            throw DbError(QStringLiteral("Bu sorgu veri değiştiremez; yalnızca listeleme yapılabilir."));
+    }
+    for (int i = 1; i <= st.parameterCount(); ++i) {
+        const QString p = st.parameterName(i);
+        if (!m_params.contains(p))
+            throw DbError(QStringLiteral("%1: '%2' parametresine değer verilmedi.").arg(name(), p));
+        st.bind(i, m_params.value(p));
+    }
+
+    // Base table and its auto number, for posting.
+    QString table = Dialect::baseTable(jet);
+    QString keyField;
+    if (const auto key = table.isEmpty() ? std::nullopt : m_db->primaryKeyOf(table))
+        keyField = *key;
+    else
+        table.clear();
+
+    // Columns of the result and the fields loaded from them.
+    const int columnCount = st.columnCount();
+    QHash<QString, int> columnByName;
+    for (int c = 0; c < columnCount; ++c)
+        columnByName.insert(key(st.columnName(c)), c);
+
+    QList<Field> fields;
+    QList<int> sourceColumn;
+    QList<bool> isColumn;
+    auto describe = [&](int c, Field f) {
+        const char* decl = sqlite3_column_decltype(st.handle(), c);
+        int size = 0;
+        const FieldType fileType = typeFromDeclaration(decl ? QString::fromUtf8(decl) : QString(),
+                                                       !keyField.isEmpty() && key(st.columnName(c)) == key(keyField), &size);
+        if (f.name.isEmpty())
+            f.name = st.columnName(c);
+        if (f.type == FieldType::Unknown)
+            f.type = decl ? fileType : FieldType::Float; // computed columns are amounts
+        if (f.size == 0)
+            f.size = size;
+        if (f.type == FieldType::AutoNumber)
+            f.readOnly = true;
+        applySettings(f);
+        fields.append(f);
+        sourceColumn.append(c);
+        isColumn.append(decl != nullptr && !table.isEmpty());
+    };
+    if (m_declared.isEmpty()) {
+        for (int c = 0; c < columnCount; ++c)
+            describe(c, Field());
+    } else {
+        for (const Field& d : m_declared) {
+            const auto it = columnByName.constFind(key(d.name));
+            if (it == columnByName.constEnd())
+                throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı. Veri tabanında bu alan yok ya da sorgu onu getirmiyor.")
+                                  .arg(name(), d.name));
+            Field f = d;
+            describe(*it, f);
+        }
+    }
+
+    // Load every row.
+    std::vector<QVariant> values;
+    int rows = 0;
+    const int n = int(fields.size());
+    // Texts that repeat the row above (box names, kinds) share its string instead of a copy.
+    QList<QVariant> previous(n);
+    std::vector<std::string> previousBytes(static_cast<size_t>(n), std::string());
+    sqlite3_stmt* h = st.handle();
+    while (st.step()) {
+        for (int i = 0; i < n; ++i) {
+            const int c = sourceColumn[i];
+            const FieldType type = fields[i].type;
+            const bool text = (type == FieldType::Text || type == FieldType::Memo) && sqlite3_column_type(h, c) == SQLITE_TEXT;
+            if (!text) {
+                values.push_back(readColumn(st, c, fields[i]));
+                continue;
+            }
+            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(h, c));
+            const std::string_view current(bytes, size_t(sqlite3_column_bytes(h, c)));
+            if (rows == 0 || current != previousBytes[i]) {
+                previousBytes[i].assign(current);
+                previous[i] = QString::fromUtf8(current.data(), qsizetype(current.size()));
+            }
+            values.push_back(previous[i]);
+        }
+        ++rows;
+    }
+
+    // Only now replace the old state: a failed open leaves nothing half-loaded.
+    m_table = table;
+    m_keyField = keyField;
+    m_fields = fields;
+    m_isColumn = isColumn;
+    m_index.clear();
+    for (int i = 0; i < n; ++i)
+        m_index.insert(key(fields[i].name), i);
+    m_values = std::move(values);
+    m_rowCount = rows;
+    m_buffer.clear();
+    m_changed.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    m_current = rows > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = rows == 0;
+    Q_EMIT rowsReset();
+    Q_EMIT stateChanged();
+    Q_EMIT afterOpen();
+    Q_EMIT afterScroll();
+}
+
+QVariant Query::readColumn(const Statement& st, int column, const Field& field) const
+{
+    sqlite3_stmt* h = st.handle();
+    const int type = sqlite3_column_type(h, column);
+    if (type == SQLITE_NULL)
+        return QVariant();
+    switch (field.type) {
+    case FieldType::Float:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_double(h, column);
+        break;
+    case FieldType::Integer:
+    case FieldType::AutoNumber:
+        if (type == SQLITE_INTEGER)
+            return int(sqlite3_column_int64(h, column));
+        if (type == SQLITE_FLOAT)
+            return int(sqlite3_column_double(h, column));
+        break;
+    case FieldType::Boolean:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_int64(h, column) != 0;
+        break;
+    case FieldType::DateTime:
+        if (type == SQLITE_TEXT)
+            return parseStoredDate(reinterpret_cast<const char*>(sqlite3_column_text(h, column)),
+                                   sqlite3_column_bytes(h, column));
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (type == SQLITE_TEXT)
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, column)),
+                                     sqlite3_column_bytes(h, column));
+        break;
+    case FieldType::Unknown:
+        break;
+    }
+    return st.value(column);
+}
+
+void Query::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    m_values.clear();
+    m_rowCount = 0;
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_buffer.clear();
+    m_changed.clear();
+    m_modified = false;
+    m_state = State::Inactive;
+    Q_EMIT rowsReset();
+    Q_EMIT stateChanged();
+    Q_EMIT afterClose();
+}
+
+void Query::requireOpen() const
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("%1: veri kümesi açık değil.").arg(name()));
+}
+
+void Query::requireRows() const
+{
+    requireOpen();
+    if (m_rowCount == 0 || m_current < 0)
+        throw DbError(QStringLiteral("%1: listede kayıt yok.").arg(name()));
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Query::setCurrent(int row)
+{
+    if (m_rowCount == 0) {
+        m_current = -1;
+        return;
+    }
+    row = std::clamp(row, 0, m_rowCount - 1);
+    if (row == m_current)
+        return;
+    m_current = row;
+    Q_EMIT afterScroll();
+}
+
+void Query::first()
+{
+    requireOpen();
+    checkBrowseMode();
+    setCurrent(0);
+    m_bof = true;
+    m_eof = m_rowCount == 0;
+}
+
+void Query::last()
+{
+    requireOpen();
+    checkBrowseMode();
+    setCurrent(m_rowCount - 1);
+    m_eof = true;
+    m_bof = m_rowCount == 0;
+}
+
+void Query::next()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_current + 1 >= m_rowCount) {
+        m_eof = true;
+        return;
+    }
+    m_bof = false;
+    setCurrent(m_current + 1);
+}
+
+void Query::prior()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_current <= 0) {
+        m_bof = true;
+        return;
+    }
+    m_eof = false;
+    setCurrent(m_current - 1);
+}
+
+void Query::moveTo(int row)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_rowCount == 0)
+        return;
+    setCurrent(row);
+    m_bof = m_eof = false;
+}
+
+bool Query::locate(const QString& fieldName, const QVariant& wanted)
+{
+    requireOpen();
+    const int f = fieldIndex(fieldName);
+    if (f < 0)
+        throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
+    checkBrowseMode();
+    const bool text = m_fields[f].type == FieldType::Text || m_fields[f].type == FieldType::Memo;
+    for (int r = 0; r < m_rowCount; ++r) {
+        const QVariant& v = m_values[size_t(r) * m_fields.size() + f];
+        const bool same = text ? (!v.isNull() && TurkishText::compare(v.toString(), wanted.toString()) == 0)
+                               : (v.isNull() ? wanted.isNull() : v == convertForField(m_fields[f], wanted));
+        if (same) {
+            setCurrent(r);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- fields
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    for (const Field& f : m_fields)
+        names << f.name;
+    return names;
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    return m_index.value(key(name), -1);
+}
+
+const Field& Query::field(const QString& fieldName) const
+{
+    const int i = fieldIndex(fieldName);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
+    return m_fields[i];
+}
+
+QVariant Query::value(const QString& fieldName) const
+{
+    const int f = fieldIndex(fieldName);
+    if (f < 0)
+        throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
+    if (isEditing())
+        return m_buffer.value(f);
+    if (m_current < 0)
+        return QVariant();
+    return m_values[size_t(m_current) * m_fields.size() + f];
+}
+
+QVariant Query::valueAt(int row, const QString& fieldName) const
+{
+    const int f = fieldIndex(fieldName);
+    if (f < 0)
+        throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
+    return valueAt(row, f);
+}
+
+QVariant Query::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_fields.size())
+        return QVariant();
+    if (isEditing() && row == m_current)
+        return m_buffer.value(column);
+    return m_values[size_t(row) * m_fields.size() + column];
+}
+
+bool Query::isNull(const QString& fieldName) const
+{
+    return value(fieldName).isNull();
+}
+
+double Query::asDouble(const QString& fieldName) const
+{
+    return value(fieldName).toDouble();
+}
+
+int Query::asInt(const QString& fieldName) const
+{
+    return value(fieldName).toInt();
+}
+
+QString Query::asString(const QString& fieldName) const
+{
+    return value(fieldName).toString();
+}
+
+QVariant Query::convertForField(const Field& f, const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const bool isText = v.typeId() == QMetaType::QString;
+    if (isText && v.toString().trimmed().isEmpty() && f.type != FieldType::Text && f.type != FieldType::Memo)
+        return QVariant();
+    auto refuse = [&]() -> QVariant {
+        throw DbError(QStringLiteral("'%1' değeri %2 alanı için geçerli bir %3 değil.")
+                          .arg(v.toString(), f.caption(), typeWord(f.type)));
+    };
+    switch (f.type) {
+    case FieldType::Float: {
+        bool ok = false;
+        double d = isText ? QLocale::c().toDouble(v.toString().trimmed(), &ok) : v.toDouble(&ok);
+        if (!ok && isText)
+            d = QLocale(QLocale::Turkish, QLocale::Turkey).toDouble(v.toString().trimmed(), &ok);
+        return ok ? QVariant(d) : refuse();
+    }
+    case FieldType::Integer:
+    case FieldType::AutoNumber: {
+        bool ok = false;
+        const qlonglong i = v.toLongLong(&ok);
+        if (!ok || i < INT_MIN || i > INT_MAX)
+            return refuse();
+        return int(i);
+    }
+    case FieldType::Boolean:
+        return v.toBool();
+    case FieldType::DateTime: {
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().isValid() ? v : refuse();
+        if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            if (!dt.isValid())
+                return refuse();
+            return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+        }
+        const QString s = v.toString().trimmed();
+        QDate d = QDate::fromString(s, Qt::ISODate);
+        if (!d.isValid())
+            d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(s, QStringLiteral("d.M.yyyy"));
+        return d.isValid() ? QVariant(d) : refuse();
+    }
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString s = v.toString();
+        if (f.size > 0 && s.size() > f.size)
+            throw DbError(QStringLiteral("%1 alanına en çok %2 karakter yazılabilir; girilen metin %3 karakter.")
+                              .arg(f.caption()).arg(f.size).arg(s.size()));
+        return s;
+    }
+    case FieldType::Unknown:
+        break;
+    }
+    return v;
+}
+
+void Query::setValue(const QString& fieldName, const QVariant& v)
+{
+    requireOpen();
+    const int f = fieldIndex(fieldName);
+    if (f < 0)
+        throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
+    if (!isEditing())
+        throw DbError(QStringLiteral("%1: kayıt düzenleme durumunda değil.").arg(name()));
+    if (m_fields[f].readOnly)
+        throw DbError(QStringLiteral("%1 alanı değiştirilemez.").arg(m_fields[f].caption()));
+    const QVariant converted = convertForField(m_fields[f], v);
+    if (m_buffer[f] == converted && m_buffer[f].isNull() == converted.isNull())
+        return;
+    m_buffer[f] = converted;
+    m_changed[f] = true;
+    m_modified = true;
+    Q_EMIT rowChanged(m_current);
+}
+
+// ---------------------------------------------------------------- editing
+
+void Query::edit()
+{
+    requireOpen();
+    if (isEditing())
+        return;
+    requireRows();
+    const int n = int(m_fields.size());
+    m_buffer.clear();
+    for (int i = 0; i < n; ++i)
+        m_buffer.append(m_values[size_t(m_current) * n + i]);
+    m_changed = QList<bool>(n, false);
+    m_modified = false;
+    m_state = State::Edit;
+    Q_EMIT stateChanged();
+}
+
+void Query::append()
+{
+    requireOpen();
+    checkBrowseMode();
+    const int n = int(m_fields.size());
+    const int row = m_rowCount;
+    m_values.insert(m_values.end(), size_t(n), QVariant());
+    ++m_rowCount;
+    m_buffer = QList<QVariant>(n);
+    m_changed = QList<bool>(n, false);
+    m_state = State::Insert;
+    m_current = row;
+    m_bof = false;
+    m_eof = true;
+    Q_EMIT rowInserted(row);
+    Q_EMIT stateChanged();
+    Q_EMIT newRecord();
+    m_modified = false;
+    Q_EMIT afterScroll();
+}
+
+void Query::insert()
+{
+    requireOpen();
+    checkBrowseMode();
+    const int n = int(m_fields.size());
+    const int row = m_current < 0 ? 0 : m_current;
+    m_values.insert(m_values.begin() + ptrdiff_t(row) * n, size_t(n), QVariant());
+    ++m_rowCount;
+    m_buffer = QList<QVariant>(n);
+    m_changed = QList<bool>(n, false);
+    m_state = State::Insert;
+    m_current = row;
+    m_bof = m_eof = false;
+    Q_EMIT rowInserted(row);
+    Q_EMIT stateChanged();
+    Q_EMIT newRecord();
+    m_modified = false;
+    Q_EMIT afterScroll();
+}
+
+qint64 Query::keyValue(int row) const
+{
+    const int k = fieldIndex(m_keyField);
+    if (k < 0)
+        throw DbError(QStringLiteral("%1: anahtar alan %2 listede olmadığı için kayıt yazılamaz.").arg(name(), m_keyField));
+    return m_values[size_t(row) * m_fields.size() + k].toLongLong();
+}
+
+void Query::post()
+{
+    requireOpen();
+    if (!isEditing())
+        return;
+    Q_EMIT beforePost();
+    if (m_table.isEmpty() || m_keyField.isEmpty())
+        throw DbError(QStringLiteral("%1: bu liste bir tabloya yazılamaz.").arg(name()));
+
+    const int n = int(m_fields.size());
+    QStringList columns;
+    QVariantList params;
+    for (int i = 0; i < n; ++i) {
+        if (!m_isColumn[i] || m_fields[i].type == FieldType::AutoNumber)
+            continue;
+        if (m_state == State::Insert ? m_buffer[i].isNull() : !m_changed[i])
+            continue;
+        columns << m_fields[i].name;
+        params << m_buffer[i];
+    }
+    auto quoted = [](const QString& n) { return QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+
+    qint64 keyOfRow = 0;
+    if (m_state == State::Insert) {
+        QString sql;
+        if (columns.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table));
+        } else {
+            QStringList names, marks;
+            for (int i = 0; i < columns.size(); ++i) {
+                names << quoted(columns[i]);
+                marks << QStringLiteral("?%1").arg(i + 1);
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        m_db->execute(sql, params);
+        keyOfRow = m_db->lastInsertId();
+    } else {
+        keyOfRow = keyValue(m_current);
+        if (!columns.isEmpty()) {
+            QStringList sets;
+            for (int i = 0; i < columns.size(); ++i)
+                sets << QStringLiteral("%1=?%2").arg(quoted(columns[i])).arg(i + 1);
+            params << keyOfRow;
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4")
+                                    .arg(quoted(m_table), sets.join(QLatin1Char(',')), quoted(m_keyField))
+                                    .arg(params.size());
+            if (m_db->execute(sql, params) == 0)
+                throw DbError(QStringLiteral("%1: kayıt veri tabanında bulunamadı; silinmiş olabilir.").arg(name()));
+        }
+    }
+
+    // The row now holds what the database stored.
+    for (int i = 0; i < n; ++i)
+        m_values[size_t(m_current) * n + i] = m_buffer[i];
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+    m_modified = false;
+    reloadRow(m_current, keyOfRow);
+    Q_EMIT rowChanged(m_current);
+    Q_EMIT stateChanged();
+    Q_EMIT afterPost();
+}
+
+void Query::reloadRow(int row, qint64 keyOfRow)
+{
+    const int n = int(m_fields.size());
+    QStringList names;
+    QList<int> which;
+    for (int i = 0; i < n; ++i) {
+        if (m_isColumn[i]) {
+            names << QLatin1Char('"') + m_fields[i].name + QLatin1Char('"');
+            which << i;
+        }
+    }
+    if (names.isEmpty())
+        return;
+    Statement st(*m_db, QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\"=?1")
+                            .arg(names.join(QLatin1Char(',')), m_table, m_keyField));
+    st.bind(1, keyOfRow);
+    if (!st.step())
+        return;
+    for (int c = 0; c < which.size(); ++c)
+        m_values[size_t(row) * n + which[c]] = readColumn(st, c, m_fields[which[c]]);
+}
+
+void Query::cancel()
+{
+    if (!isEditing())
+        return;
+    const int row = m_current;
+    const bool wasInsert = m_state == State::Insert;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+    m_modified = false;
+    if (wasInsert) {
+        const int n = int(m_fields.size());
+        m_values.erase(m_values.begin() + ptrdiff_t(row) * n, m_values.begin() + ptrdiff_t(row + 1) * n);
+        --m_rowCount;
+        m_current = m_rowCount == 0 ? -1 : std::min(row, m_rowCount - 1);
+        Q_EMIT rowRemoved(row);
+        Q_EMIT stateChanged();
+        Q_EMIT afterScroll();
+    } else {
+        Q_EMIT rowChanged(row);
+        Q_EMIT stateChanged();
+    }
+}
+
+void Query::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Query::remove()
+{
+    requireOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    requireRows();
+    if (m_table.isEmpty() || m_keyField.isEmpty())
+        throw DbError(QStringLiteral("%1: bu listeden kayıt silinemez.").arg(name()));
+    const qint64 keyOfRow = keyValue(m_current);
+    m_db->execute(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=?1").arg(m_table, m_keyField), {keyOfRow});
+    if (m_state == State::Edit) {
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_changed.clear();
+        m_modified = false;
+    }
+    const int row = m_current;
+    const int n = int(m_fields.size());
+    m_values.erase(m_values.begin() + ptrdiff_t(row) * n, m_values.begin() + ptrdiff_t(row + 1) * n);
+    --m_rowCount;
+    m_current = m_rowCount == 0 ? -1 : std::min(row, m_rowCount - 1);
+    m_eof = m_rowCount == 0;
+    Q_EMIT rowRemoved(row);
+    Q_EMIT stateChanged();
+    Q_EMIT afterDelete();
+    Q_EMIT afterScroll();
+}

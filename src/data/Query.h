@@ -1,0 +1,161 @@
+#pragma once
+
+#include "data/Field.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class Connection;
+class Statement;
+
+// A data set over one SQL statement. Its text is a list of lines in the older desktop
+// engine's dialect plus bound parameters; open() runs it through the dialect layer and loads
+// every row into memory (a static cursor). A current row, navigation, fields by name (case
+// does not matter), and the edit cycle: edit / append / insert, then post or cancel; remove.
+// A post writes the row back to the base table with a parameterised INSERT or UPDATE keyed by
+// the table's auto number and re-reads what the database stored. A post or remove that fails
+// leaves the data set as it was and the database unchanged.
+class Query : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Query(Connection* db, const QString& name, QObject* parent = nullptr);
+    ~Query() override;
+
+    QString name() const { return objectName(); }
+    Connection* connection() const { return m_db; }
+    void setConnection(Connection* db) { m_db = db; }
+
+    // ---- statement
+    void clearSql();
+    void addSql(const QString& line);
+    void setSql(const QStringList& lines);
+    QStringList sql() const { return m_sql; }
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    // Binds :name in the text (give the name without the colon).
+    void setParam(const QString& name, const QVariant& value);
+    void clearParams() { m_params.clear(); }
+
+    // The window's field list: only these columns are loaded, and open() fails with a clear
+    // error when one is missing. A Field with type Unknown or size 0 takes them from the file.
+    void setFields(const QList<Field>& fields);
+    void setFields(const QStringList& names);
+    // Statements that the person wrote: one statement, and it may not change data.
+    void setReadOnlyStatement(bool readOnly) { m_readOnlyStatement = readOnly; }
+
+    // Display settings that survive reopening.
+    void setDisplayFormat(const QString& field, const QString& format);
+    void setEditMask(const QString& field, const QString& mask);
+    void setLabel(const QString& field, const QString& label);
+
+    // ---- opening
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    QString baseTable() const { return m_table; }
+    QString keyField() const { return m_keyField; }
+
+    // ---- navigation
+    int recordCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
+    int recNo() const { return m_current; }   // 0-based, -1 when empty
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+    // Moves to the first row whose field equals the value (text without regard to case).
+    bool locate(const QString& field, const QVariant& value);
+
+    // ---- fields
+    int fieldCount() const { return int(m_fields.size()); }
+    QStringList fieldNames() const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    int fieldIndex(const QString& name) const;
+    const Field& field(int index) const { return m_fields.at(index); }
+    const Field& field(const QString& name) const;
+
+    // Values of the current row (the edit buffer while editing); null when empty.
+    QVariant value(const QString& field) const;
+    QVariant valueAt(int row, const QString& field) const;
+    QVariant valueAt(int row, int column) const;
+    bool isNull(const QString& field) const;
+    double asDouble(const QString& field) const;   // null counts as 0
+    int asInt(const QString& field) const;          // null counts as 0
+    QString asString(const QString& field) const;
+    // Sets a field of the current row. Needs edit or insert state. Text longer than the
+    // field, a read-only field or a value of the wrong kind is refused with a clear error.
+    void setValue(const QString& field, const QVariant& value);
+
+    // ---- editing
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isModified() const { return m_modified; }
+    void edit();
+    void append();          // a new row at the end
+    void insert();          // a new row at the current position
+    void post();
+    void cancel();
+    void remove();
+    // Posts a modified row, drops an unmodified new one: what moving to another row does.
+    void checkBrowseMode();
+
+Q_SIGNALS:
+    void afterOpen();
+    void afterClose();
+    void afterScroll();
+    void newRecord();
+    void beforePost();
+    void afterPost();
+    void afterDelete();
+    // For views over the data set.
+    void rowsReset();
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void stateChanged();
+
+private:
+    struct FieldSettings { QString displayFormat, editMask, label; };
+
+    void requireOpen() const;
+    void requireRows() const;
+    void setCurrent(int row);
+    QVariant readColumn(const Statement& st, int column, const Field& field) const;
+    QVariant convertForField(const Field& field, const QVariant& value) const;
+    void reloadRow(int row, qint64 key);
+    qint64 keyValue(int row) const;
+    void applySettings(Field& field) const;
+    FieldSettings& settingsFor(const QString& field);
+
+    Connection* m_db = nullptr;
+    QStringList m_sql;
+    QVariantMap m_params;
+    QList<Field> m_declared;
+    bool m_readOnlyStatement = false;
+    QHash<QString, FieldSettings> m_settings;
+
+    QString m_table;
+    QString m_keyField;
+    QList<Field> m_fields;
+    QList<bool> m_isColumn;          // field is a column of the base table
+    QHash<QString, int> m_index;     // lower-case name → field index
+    std::vector<QVariant> m_values;  // rows, one after the other
+    int m_rowCount = 0;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    State m_state = State::Inactive;
+    QList<QVariant> m_buffer;
+    QList<bool> m_changed;
+    bool m_modified = false;
+};

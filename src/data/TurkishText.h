@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+// Turkish text rules without regard to case: "i/İ" and "ı/I" are pairs, and the alphabet
+// order is a b c ç d e f g ğ h ı i j k l m n o ö p (q) r s ş t u ü v (w x) y z.
+// The database's comparisons and the grids' sorting both use these, so their orders agree.
+namespace TurkishText {
+
+// Lower case by Turkish rules ("I" → "ı", "İ" → "i").
+char32_t fold(char32_t c);
+QString fold(const QString& text);
+QString upper(const QString& text);
+
+// Negative, zero or positive; zero for texts that differ only in case.
+int compare(std::u32string_view a, std::u32string_view b);
+int compare(const QString& a, const QString& b);
+int compareUtf8(const char* a, int aLength, const char* b, int bLength);
+
+// SQL LIKE: '%' any run, '_' one character, optional escape character; case-insensitive.
+bool like(const QString& pattern, const QString& text, QChar escape = QChar());
+bool likeUtf8(const char* pattern, const char* text, char32_t escape = 0);
+
+} // namespace TurkishText

@@ -1,0 +1,64 @@
+#include "settings/AppSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstring>
+
+namespace {
+
+struct Default
+{
+    const char* key;
+    const char* value;
+};
+
+// The one place the defaults live.
+constexpr Default kDefaults[] = {
+    {AppSettings::DatabasePasswordKey, "3172"},
+    {AppSettings::RepairPasswordKey, "4806"},
+    {AppSettings::MaintenanceCodeKey, "9746"},
+    {AppSettings::DownloadUrlKey, "http://www.balserno.example/indir/VemloSetup.exe"},
+    {AppSettings::AdvertUrlKey, "http://www.balserno.example/reklam/kasa.html"},
+};
+
+} // namespace
+
+AppSettings::AppSettings(const QString& settingsFolder)
+    : m_filePath(QDir(settingsFolder).filePath(QStringLiteral("Kasa.ini")))
+{
+    if (QFileInfo::exists(m_filePath))
+        return;
+    // Failures (a read-only folder, a full disk) leave the defaults in force.
+    QDir().mkpath(settingsFolder);
+    QSettings file(m_filePath, QSettings::IniFormat);
+    for (const Default& d : kDefaults)
+        file.setValue(QString::fromLatin1(d.key), QString::fromUtf8(d.value));
+    file.sync();
+    // The file holds database keys: readable by its owner only.
+    QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString AppSettings::defaultValue(const char* key)
+{
+    for (const Default& d : kDefaults)
+        if (std::strcmp(d.key, key) == 0)
+            return QString::fromUtf8(d.value);
+    return {};
+}
+
+QString AppSettings::value(const char* key) const
+{
+    // A fresh reader each time, so that a change made to the file by hand is seen.
+    const QSettings file(m_filePath, QSettings::IniFormat);
+    const QVariant stored = file.value(QString::fromLatin1(key));
+    return stored.isValid() ? stored.toString() : defaultValue(key);
+}
+
+QString AppSettings::databasePassword() const { return value(DatabasePasswordKey); }
+QString AppSettings::repairPassword() const { return value(RepairPasswordKey); }
+QString AppSettings::maintenanceCode() const { return value(MaintenanceCodeKey); }
+QString AppSettings::downloadUrl() const { return value(DownloadUrlKey); }
+QString AppSettings::advertUrl() const { return value(AdvertUrlKey); }

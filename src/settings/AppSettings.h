@@ -1,0 +1,39 @@
+#pragma once
+
+// The program's own settings file, "Kasa.ini" in the settings folder: database passwords, the
+// maintenance access code and two web addresses. The file is made with the default values when
+// it is missing, so a person can find and change them; every value is read from the file when
+// it is asked for. Secrets read here must never be printed, logged or shown.
+
+#include <QString>
+
+class AppSettings
+{
+public:
+    // Keys in the file.
+    static constexpr const char* DatabasePasswordKey = "databasePassword";
+    static constexpr const char* RepairPasswordKey = "repairPassword";
+    static constexpr const char* MaintenanceCodeKey = "maintenanceCode";
+    static constexpr const char* DownloadUrlKey = "downloadUrl";
+    static constexpr const char* AdvertUrlKey = "advertUrl";
+
+    // settingsFolder is the program's "Ini" folder; the file is created there (with the folder)
+    // when missing. A file that cannot be written is no error: the defaults are used.
+    explicit AppSettings(const QString& settingsFolder);
+
+    QString filePath() const { return m_filePath; }
+
+    QString databasePassword() const;   // the cash database's key
+    QString repairPassword() const;     // the repair definition file's key
+    QString maintenanceCode() const;    // unlocks the repair definitions for editing
+    QString downloadUrl() const;        // the companion installer
+    QString advertUrl() const;          // the advertisement page
+
+    // The value of a key as the file holds it now, or its default when the file lacks it.
+    QString value(const char* key) const;
+    // The built-in default of a key (empty for an unknown key).
+    static QString defaultValue(const char* key);
+
+private:
+    QString m_filePath;
+};

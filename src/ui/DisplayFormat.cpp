@@ -1,0 +1,793 @@
+#include "ui/DisplayFormat.h"
+
+#include <QList>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+QLocale displayLocaleFor(const QLocale& system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::Turkish, QLocale::Turkey);
+    return system;
+}
+
+QLocale displayLocale()
+{
+    return displayLocaleFor(QLocale::system());
+}
+
+namespace {
+
+// A non-negative number in decimal: 0.digits x 10^exp, no leading or trailing zeros in
+// digits; empty digits mean zero.
+struct Decimal
+{
+    QByteArray digits;
+    int exp = 0;
+
+    bool isZero() const { return digits.isEmpty(); }
+
+    void trim()
+    {
+        int end = int(digits.size());
+        while (end > 0 && digits[end - 1] == '0')
+            --end;
+        digits.truncate(end);
+        if (digits.isEmpty())
+            exp = 0;
+    }
+
+    // Keeps the first `keep` digits, rounding half away from zero on the rest.
+    void keepDigits(int keep)
+    {
+        if (keep >= digits.size())
+            return;
+        if (keep < 0) {
+            digits.clear();
+            exp = 0;
+            return;
+        }
+        const bool up = digits[keep] >= '5';
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                digits[i] = char(digits[i] + 1);
+            } else {
+                digits.prepend('1');
+                ++exp;
+            }
+        }
+        trim();
+    }
+
+    void roundToDecimals(int decimals) { keepDigits(exp + decimals); }
+
+    // The integer digits (empty for a number below 1).
+    QByteArray integerDigits() const
+    {
+        if (exp <= 0)
+            return {};
+        QByteArray out = digits.left(exp);
+        out.append(QByteArray(exp - out.size(), '0'));
+        return out;
+    }
+
+    // The first `count` digits after the decimal point.
+    QByteArray fractionDigits(int count) const
+    {
+        QByteArray out;
+        for (int i = 0; i < count; ++i) {
+            const int at = exp + i;
+            out.append(at >= 0 && at < digits.size() ? digits[at] : '0');
+        }
+        return out;
+    }
+};
+
+// The magnitude of a finite number rounded to 15 significant digits, half away from zero.
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    value = std::fabs(value);
+    if (value == 0)
+        return d;
+    // glibc prints the exact binary value correctly rounded to the asked number of digits.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.40e", value);
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.append(*p);
+    d.exp = std::atoi(p + 1) + 1;
+    // Strip leading zeros (there are none for a normal number, but stay safe).
+    while (!d.digits.isEmpty() && d.digits[0] == '0') {
+        d.digits.remove(0, 1);
+        --d.exp;
+    }
+    d.keepDigits(15);
+    return d;
+}
+
+QString specialValue(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// --- number pictures -------------------------------------------------------------------------
+
+struct Item
+{
+    enum Kind { Digit, Point, Literal, Exponent } kind;
+    QChar ch;          // Digit: '0' or '#'; Exponent: 'E' or 'e'
+    QString text;      // Literal
+    bool expPlus = false;
+    int expDigits = 0;
+};
+
+struct Picture
+{
+    QList<Item> items;
+    bool grouping = false;
+    bool scientific = false;
+    int intPlaces = 0;      // digit placeholders before the decimal point
+    int fracPlaces = 0;     // digit placeholders after it
+    int forcedInt = 0;      // integer digits always shown (from the first '0' on)
+    int forcedFrac = 0;     // decimals always shown (up to the last '0')
+};
+
+Picture parsePicture(const QString& section)
+{
+    Picture pic;
+    bool seenPoint = false;
+    int firstIntZero = -1;
+    int lastFracZero = -1;
+    const int n = int(section.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = section[i];
+        if (c == u'"' || c == u'\'') {
+            const int end = section.indexOf(c, i + 1);
+            const int stop = end < 0 ? n : end;
+            pic.items.append({Item::Literal, {}, section.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else if ((c == u'0' || c == u'#') && !pic.scientific) {
+            pic.items.append({Item::Digit, c, {}});
+            if (seenPoint) {
+                if (c == u'0')
+                    lastFracZero = pic.fracPlaces;
+                ++pic.fracPlaces;
+            } else {
+                if (c == u'0' && firstIntZero < 0)
+                    firstIntZero = pic.intPlaces;
+                ++pic.intPlaces;
+            }
+        } else if (c == u'.' && !pic.scientific) {
+            if (!seenPoint)
+                pic.items.append({Item::Point, c, {}});
+            seenPoint = true;
+        } else if (c == u',') {
+            pic.grouping = true;
+        } else if ((c == u'E' || c == u'e') && !pic.scientific && i + 1 < n
+                   && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
+            Item e{Item::Exponent, c, {}};
+            e.expPlus = section[i + 1] == u'+';
+            i += 2;
+            while (i < n && section[i] == u'0') {
+                ++e.expDigits;
+                ++i;
+            }
+            --i;
+            e.expDigits = qMin(e.expDigits, 4);
+            pic.items.append(e);
+            pic.scientific = true;
+        } else {
+            if (!pic.items.isEmpty() && pic.items.last().kind == Item::Literal)
+                pic.items.last().text.append(c);
+            else
+                pic.items.append({Item::Literal, {}, QString(c)});
+        }
+    }
+    if (firstIntZero >= 0)
+        pic.forcedInt = pic.intPlaces - firstIntZero;
+    pic.forcedFrac = lastFracZero + 1;
+    return pic;
+}
+
+QList<QString> splitSections(const QString& format)
+{
+    QList<QString> sections;
+    QString current;
+    QChar quote;
+    for (const QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            sections.append(current);
+            current.clear();
+            continue;
+        }
+        current.append(c);
+    }
+    sections.append(current);
+    return sections;
+}
+
+// Writes the magnitude through the picture. Returns false (and writes nothing) when the
+// shown digits are all zero while the number is not.
+bool renderPicture(const Picture& pic, double magnitude, const QLocale& locale, QString& out)
+{
+    Decimal d = toDecimal(magnitude);
+    QByteArray intDigits;
+    QByteArray fracDigits;
+    int shownExp = 0;
+    const bool wasZero = d.isZero();
+
+    if (pic.scientific) {
+        const int significant = qMax(1, pic.intPlaces + pic.fracPlaces);
+        d.keepDigits(significant);
+        if (!d.isZero()) {
+            intDigits = d.digits.left(pic.intPlaces);
+            intDigits.append(QByteArray(pic.intPlaces - intDigits.size(), '0'));
+            shownExp = d.exp - pic.intPlaces;
+            fracDigits = d.digits.mid(pic.intPlaces);
+            fracDigits.append(QByteArray(pic.fracPlaces - fracDigits.size(), '0'));
+        } else {
+            fracDigits = QByteArray(pic.fracPlaces, '0');
+        }
+    } else {
+        d.roundToDecimals(pic.fracPlaces);
+        intDigits = d.integerDigits();
+        fracDigits = d.fractionDigits(pic.fracPlaces);
+    }
+    if (!wasZero && d.isZero())
+        return false;
+
+    if (intDigits.size() < pic.forcedInt)
+        intDigits.prepend(QByteArray(pic.forcedInt - intDigits.size(), '0'));
+    int shownFrac = pic.forcedFrac;
+    for (int i = int(fracDigits.size()) - 1; i >= shownFrac; --i)
+        if (fracDigits[i] != '0') {
+            shownFrac = i + 1;
+            break;
+        }
+
+    const QString group = locale.groupSeparator();
+    const QString point = locale.decimalPoint();
+    const bool grouping = pic.grouping && !pic.scientific;
+    const int intCount = int(intDigits.size());
+    auto putIntDigit = [&](int place) {
+        out.append(QChar(intDigits[intCount - 1 - place]));
+        if (grouping && place > 0 && place % 3 == 0)
+            out.append(group);
+    };
+    bool intWritten = false;
+    auto putLeadingDigits = [&](int fromPlace) {
+        for (int place = intCount - 1; place >= fromPlace; --place)
+            putIntDigit(place);
+        intWritten = true;
+    };
+
+    int intPlace = pic.intPlaces - 1;
+    int fracIndex = 0;
+    for (const Item& item : pic.items) {
+        switch (item.kind) {
+        case Item::Digit:
+            if (intPlace >= 0) {
+                if (!intWritten)
+                    putLeadingDigits(pic.intPlaces);
+                if (intPlace < intCount)
+                    putIntDigit(intPlace);
+                --intPlace;
+            } else {
+                if (fracIndex < shownFrac)
+                    out.append(QChar(fracDigits[fracIndex]));
+                ++fracIndex;
+            }
+            break;
+        case Item::Point:
+            // A picture without integer placeholders shows the integer digits here.
+            if (!intWritten)
+                putLeadingDigits(0);
+            intPlace = -1;
+            if (shownFrac > 0)
+                out.append(point);
+            break;
+        case Item::Literal:
+            out.append(item.text);
+            break;
+        case Item::Exponent: {
+            out.append(item.ch);
+            if (shownExp < 0)
+                out.append(u'-');
+            else if (item.expPlus)
+                out.append(u'+');
+            out.append(QString::number(std::abs(shownExp)).rightJustified(item.expDigits, u'0'));
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString formatFloat(const QString& format, double value, const QLocale& locale)
+{
+    if (!std::isfinite(value))
+        return specialValue(value);
+    if (format.isEmpty() || std::fabs(value) >= 1e18)
+        return formatGeneral(value, locale);
+
+    const QList<QString> sections = splitSections(format);
+    auto sectionFor = [&](int index) -> int {
+        return index < sections.size() && !sections[index].isEmpty() ? index : 0;
+    };
+    const int chosen = sectionFor(value > 0 ? 0 : value < 0 ? 1 : 2);
+
+    QString out;
+    if (renderPicture(parsePicture(sections[chosen]), value, locale, out)) {
+        if (value < 0 && chosen == 0)
+            out.prepend(u'-');
+        return out;
+    }
+    // Rounded away to nothing: shown as zero, without a sign.
+    out.clear();
+    renderPicture(parsePicture(sections[sectionFor(2)]), 0.0, locale, out);
+    return out;
+}
+
+QString formatGeneral(double value, const QLocale& locale)
+{
+    if (!std::isfinite(value))
+        return specialValue(value);
+    const Decimal d = toDecimal(value);
+    if (d.isZero())
+        return QStringLiteral("0");
+
+    QString out;
+    if (value < 0)
+        out.append(u'-');
+    const QString digits = QString::fromLatin1(d.digits);
+    if (d.exp <= 15 && d.exp >= -4) {
+        if (d.exp <= 0) {
+            out += u'0' + locale.decimalPoint() + QString(-d.exp, u'0') + digits;
+        } else {
+            out += QString::fromLatin1(d.integerDigits());
+            if (digits.size() > d.exp)
+                out += locale.decimalPoint() + digits.mid(d.exp);
+        }
+    } else {
+        out += digits.left(1);
+        if (digits.size() > 1)
+            out += locale.decimalPoint() + digits.mid(1);
+        out += u'E' + QString::number(d.exp - 1);
+    }
+    return out;
+}
+
+QString formatReportNumber(const QString& format, double value, const QLocale& locale)
+{
+    QString out;
+    const int n = int(format.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = format[i];
+        if (c != u'%') {
+            out.append(c);
+            continue;
+        }
+        if (i + 1 < n && format[i + 1] == u'%') {
+            out.append(u'%');
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        const bool leftAlign = j < n && format[j] == u'-';
+        if (leftAlign)
+            ++j;
+        int width = 0;
+        while (j < n && format[j].isDigit())
+            width = width * 10 + format[j++].digitValue();
+        int precision = -1;
+        if (j < n && format[j] == u'.') {
+            precision = 0;
+            ++j;
+            while (j < n && format[j].isDigit())
+                precision = precision * 10 + format[j++].digitValue();
+        }
+        if (j >= n) {
+            out.append(format.mid(i));
+            break;
+        }
+        const QChar type = format[j].toLower();
+        QString text;
+        if (type == u'n' || type == u'f') {
+            const int decimals = qMin(precision < 0 ? 2 : precision, 18);
+            QString picture = type == u'n' ? QStringLiteral("#,##0") : QStringLiteral("0");
+            if (decimals > 0)
+                picture += u'.' + QString(decimals, u'0');
+            text = formatFloat(picture, value, locale);
+        } else if (type == u'd') {
+            text = formatFloat(QStringLiteral("0"), value, locale);
+            if (precision > 0) {
+                const bool negative = text.startsWith(u'-');
+                const QString digits = negative ? text.mid(1) : text;
+                text = (negative ? QStringLiteral("-") : QString()) + digits.rightJustified(precision, u'0');
+            }
+        } else if (type == u'g') {
+            text = formatGeneral(value, locale);
+        } else {
+            // Not a number conversion this program knows: kept as written.
+            out.append(format.mid(i, j - i + 1));
+            i = j;
+            continue;
+        }
+        out.append(leftAlign ? text.leftJustified(width, u' ') : text.rightJustified(width, u' '));
+        i = j;
+    }
+    return out;
+}
+
+// --- dates -----------------------------------------------------------------------------------
+
+namespace {
+
+QChar firstSeparator(const QString& pattern, QChar fallback)
+{
+    bool seenField = false;
+    QChar quote;
+    for (const QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'') {
+            quote = c;
+            continue;
+        }
+        if (c.isLetter()) {
+            seenField = true;
+        } else if (seenField && !c.isSpace()) {
+            return c;
+        }
+    }
+    return fallback;
+}
+
+int countRun(const QString& format, int i)
+{
+    const QChar up = format[i].toUpper();
+    int count = 1;
+    while (i + count < format.size() && format[i + count].toUpper() == up)
+        ++count;
+    return count;
+}
+
+bool usesTwelveHourClock(const QString& format)
+{
+    QChar quote;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (format.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0
+                   || format.mid(i, 3).compare(u"a/p", Qt::CaseInsensitive) == 0
+                   || format.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString padded(int number, int width)
+{
+    return QString::number(number).rightJustified(width, u'0');
+}
+
+// The locale's time with seconds (the short time pattern with seconds added if it has none).
+QString longTimeText(const QTime& time, const QLocale& locale)
+{
+    QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    if (!pattern.contains(u's')) {
+        const int minutes = pattern.indexOf(QStringLiteral("mm"));
+        if (minutes >= 0)
+            pattern.insert(minutes + 2, timeSeparator(locale) + QStringLiteral("ss"));
+    }
+    return locale.toString(time, pattern);
+}
+
+} // namespace
+
+QChar dateSeparator(const QLocale& locale)
+{
+    return firstSeparator(locale.dateFormat(QLocale::ShortFormat), u'/');
+}
+
+QChar timeSeparator(const QLocale& locale)
+{
+    return firstSeparator(locale.timeFormat(QLocale::ShortFormat), u':');
+}
+
+QString shortDateText(const QDate& date, const QLocale& locale)
+{
+    if (!date.isValid())
+        return {};
+    // The locale's short pattern with every field widened: two-digit day and month, full year.
+    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    QString widened;
+    QChar quote;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (!quote.isNull() || c == u'\'') {
+            if (c == u'\'')
+                quote = quote.isNull() ? c : QChar();
+            widened.append(c);
+            ++i;
+            continue;
+        }
+        const int run = (c == u'd' || c == u'M' || c == u'y') ? countRun(pattern, i) : 1;
+        if (c == u'd' && run <= 2)
+            widened += QStringLiteral("dd");
+        else if (c == u'M' && run <= 2)
+            widened += QStringLiteral("MM");
+        else if (c == u'y')
+            widened += QStringLiteral("yyyy");
+        else
+            widened += pattern.mid(i, run);
+        i += run;
+    }
+    return locale.toString(date, widened);
+}
+
+QString formatDateTime(const QString& format, const QDateTime& value, const QLocale& locale)
+{
+    if (!value.isValid())
+        return {};
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const bool twelveHour = usesTwelveHourClock(format);
+
+    QString out;
+    QChar last;
+    const int n = int(format.size());
+    for (int i = 0; i < n;) {
+        const QChar c = format[i];
+        QChar up = c.toUpper();
+        const bool letter = up >= u'A' && up <= u'Z';
+        if (letter) {
+            if (up == u'M' && last == u'H')
+                up = u'N';
+            last = up;
+        }
+        const int run = letter ? countRun(format, i) : 1;
+        if (up == u'Y') {
+            out += run <= 2 ? padded(date.year() % 100, 2) : padded(date.year(), 4);
+            i += run;
+        } else if (up == u'M') {
+            if (run == 1)
+                out += QString::number(date.month());
+            else if (run == 2)
+                out += padded(date.month(), 2);
+            else
+                out += locale.monthName(date.month(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            i += run;
+        } else if (up == u'D') {
+            if (run == 1)
+                out += QString::number(date.day());
+            else if (run == 2)
+                out += padded(date.day(), 2);
+            else if (run <= 4)
+                out += locale.dayName(date.dayOfWeek(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            else if (run == 5)
+                out += shortDateText(date, locale);
+            else
+                out += locale.toString(date, QLocale::LongFormat);
+            i += run;
+        } else if (up == u'H') {
+            int hour = time.hour();
+            if (twelveHour) {
+                hour %= 12;
+                if (hour == 0)
+                    hour = 12;
+            }
+            out += run == 1 ? QString::number(hour) : padded(hour, 2);
+            i += qMin(run, 2);
+        } else if (up == u'N') {
+            // A minute field: 'n', or 'm' right after an hour field.
+            out += run == 1 ? QString::number(time.minute()) : padded(time.minute(), 2);
+            i += qMin(run, 2);
+        } else if (up == u'S') {
+            out += run == 1 ? QString::number(time.second()) : padded(time.second(), 2);
+            i += qMin(run, 2);
+        } else if (up == u'Z') {
+            out += run >= 3 ? padded(time.msec(), 3) : QString::number(time.msec());
+            i += qMin(run, 3);
+        } else if (up == u'T') {
+            out += run == 1 ? locale.toString(time, QLocale::ShortFormat) : longTimeText(time, locale);
+            i += qMin(run, 2);
+        } else if (up == u'C') {
+            out += shortDateText(date, locale);
+            if (time != QTime(0, 0))
+                out += u' ' + longTimeText(time, locale);
+            i += 1;
+        } else if (up == u'A' && format.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? format.mid(i, 2) : format.mid(i + 3, 2);
+            i += 5;
+        } else if (up == u'A' && format.mid(i, 3).compare(u"a/p", Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? format.mid(i, 1) : format.mid(i + 2, 1);
+            i += 3;
+        } else if (up == u'A' && format.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? locale.amText() : locale.pmText();
+            i += 4;
+        } else if (c == u'/') {
+            out += dateSeparator(locale);
+            ++i;
+        } else if (c == u':') {
+            out += timeSeparator(locale);
+            ++i;
+        } else if (c == u'"' || c == u'\'') {
+            const int end = format.indexOf(c, i + 1);
+            const int stop = end < 0 ? n : end;
+            out += format.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString formatDateTime(const QString& format, const QDate& value, const QLocale& locale)
+{
+    if (!value.isValid())
+        return {};
+    return formatDateTime(format, QDateTime(value, QTime(0, 0)), locale);
+}
+
+// --- edit masks ------------------------------------------------------------------------------
+
+QString toQtInputMask(const QString& editMask, const QLocale& locale)
+{
+    if (editMask.isEmpty())
+        return {};
+    static const QString qtSpecial = QStringLiteral("AaNnXx90Dd#HhBb<>!\\[]{}");
+    QString out;
+    auto literal = [&](QChar ch) {
+        if (qtSpecial.contains(ch))
+            out.append(u'\\');
+        out.append(ch);
+    };
+
+    int i = 0;
+    const int n = int(editMask.size());
+    for (; i < n; ++i) {
+        const QChar c = editMask[i];
+        if (c == u';')
+            break;
+        switch (c.unicode()) {
+        case '\\':
+            if (i + 1 < n)
+                literal(editMask[++i]);
+            break;
+        case '!': break;
+        case '>': out.append(u'>'); break;
+        case '<':
+            if (i + 1 < n && editMask[i + 1] == u'>') {
+                out.append(u'!');
+                ++i;
+            } else {
+                out.append(u'<');
+            }
+            break;
+        case 'L': out.append(u'A'); break;
+        case 'l': out.append(u'a'); break;
+        case 'A': out.append(u'N'); break;
+        case 'a': out.append(u'n'); break;
+        case 'C': out.append(u'X'); break;
+        case 'c': out.append(u'x'); break;
+        case '0': out.append(u'9'); break;
+        case '9': out.append(u'0'); break;
+        case '#': out.append(u'#'); break;
+        case '/': literal(dateSeparator(locale)); break;
+        case ':': literal(timeSeparator(locale)); break;
+        case '_': out.append(u' '); break;
+        default: literal(c); break;
+        }
+    }
+    // Fields after the mask: whether literals are kept (always so in Qt), then the blank.
+    QChar blank = u'_';
+    const QStringList fields = editMask.mid(i + 1).split(u';');
+    if (i < n && fields.size() >= 2 && !fields[1].isEmpty())
+        blank = fields[1][0];
+    return out + u';' + blank;
+}
+
+// --- reading amounts -------------------------------------------------------------------------
+
+std::optional<double> parseAmount(const QString& text, const QLocale& locale)
+{
+    const QString s = text.trimmed();
+    const QString group = locale.groupSeparator();
+    const QString point = locale.decimalPoint();
+    const int n = int(s.size());
+    int i = 0;
+    std::string plain;
+
+    if (i < n && (s[i] == u'+' || s[i] == u'-' || s[i] == QChar(0x2212))) {
+        if (s[i] != u'+')
+            plain += '-';
+        ++i;
+    }
+    // Integer digits, with group separators only between whole groups of three.
+    int digitsInGroup = 0;
+    bool grouped = false;
+    int intDigits = 0;
+    while (i < n) {
+        if (s[i] >= u'0' && s[i] <= u'9') {
+            plain += char(s[i].unicode());
+            ++digitsInGroup;
+            ++intDigits;
+            ++i;
+        } else if (!group.isEmpty() && s.mid(i, group.size()) == group) {
+            if (digitsInGroup == 0 || digitsInGroup > 3 || (grouped && digitsInGroup != 3))
+                return std::nullopt;
+            grouped = true;
+            digitsInGroup = 0;
+            i += int(group.size());
+        } else {
+            break;
+        }
+    }
+    if (grouped && digitsInGroup != 3)
+        return std::nullopt;
+
+    int fracDigits = 0;
+    if (i < n && s.mid(i, point.size()) == point) {
+        i += int(point.size());
+        plain += '.';
+        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+            plain += char(s[i].unicode());
+            ++fracDigits;
+            ++i;
+        }
+    }
+    if (intDigits + fracDigits == 0)
+        return std::nullopt;
+
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        plain += 'e';
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-'))
+            plain += char(s[i++].unicode());
+        int expDigits = 0;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+            plain += char(s[i++].unicode());
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+
+    double value = 0;
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}

@@ -1,0 +1,239 @@
+#include "common/TempDatabase.h"
+#include "data/DbError.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<Query> boxes(TempDatabase& t)
+{
+    auto q = std::make_unique<Query>(&t.db, QStringLiteral("AdoKasalar"));
+    q->setSql({QStringLiteral("Select * from KasaTanim")});
+    q->open();
+    return q;
+}
+
+} // namespace
+
+TEST(Query, InsertAssignsAutoNumberAndRereadsRow)
+{
+    TempDatabase t;
+    auto q = boxes(t);
+    EXPECT_TRUE(q->isEmpty());
+    EXPECT_EQ(q->recNo(), -1);
+
+    q->append();
+    EXPECT_EQ(q->state(), Query::State::Insert);
+    q->setValue(QStringLiteral("kasaadi"), QStringLiteral("MERKEZ KASA"));
+    q->post();
+    EXPECT_EQ(q->state(), Query::State::Browse);
+    EXPECT_EQ(q->asInt("KasaKodu"), 1);
+    q->append();
+    q->setValue("KasaAdi", "ŞUBE KASA");
+    q->post();
+    EXPECT_EQ(q->asInt("KasaKodu"), 2);
+    EXPECT_EQ(q->recordCount(), 2);
+
+    // Auto numbers are never reused, even after the last row is deleted.
+    q->remove();
+    q->append();
+    q->setValue("KasaAdi", "YENİ KASA");
+    q->post();
+    EXPECT_EQ(q->asInt("KasaKodu"), 3);
+
+    auto again = boxes(t);
+    ASSERT_EQ(again->recordCount(), 2);
+    again->last();
+    EXPECT_EQ(again->asString("KasaAdi"), QStringLiteral("YENİ KASA"));
+    EXPECT_TRUE(again->isNull("TopGiren"));
+}
+
+TEST(Query, EditUpdatesOnlyThatRowAndCancelRestores)
+{
+    TempDatabase t;
+    t.addBox("A");
+    t.addBox("B");
+    auto q = boxes(t);
+    q->next();
+    q->edit();
+    q->setValue("Aciklama", "ikinci");
+    q->setValue("TopGiren", 12.5);
+    q->post();
+    q->first();
+    q->edit();
+    q->setValue("Aciklama", "vazgeç");
+    q->cancel();
+    EXPECT_TRUE(q->isNull("Aciklama"));
+
+    auto again = boxes(t);
+    EXPECT_TRUE(again->isNull("Aciklama"));
+    again->next();
+    EXPECT_EQ(again->asString("Aciklama"), QStringLiteral("ikinci"));
+    EXPECT_DOUBLE_EQ(again->asDouble("TopGiren"), 12.5);
+}
+
+TEST(Query, MovingAwayPostsChangesAndDropsUntouchedNewRow)
+{
+    TempDatabase t;
+    t.addBox("A");
+    auto q = boxes(t);
+    q->edit();
+    q->setValue("Adres", "Çarşı");
+    q->append();                    // leaving the edited row posts it
+    EXPECT_EQ(q->recordCount(), 2);
+    q->first();                     // the untouched new row is dropped
+    EXPECT_EQ(q->recordCount(), 1);
+    EXPECT_EQ(boxes(t)->asString("Adres"), QStringLiteral("Çarşı"));
+}
+
+TEST(Query, RefusesBadValuesWithoutChangingAnything)
+{
+    TempDatabase t;
+    t.addBox("A");
+    auto q = boxes(t);
+    q->edit();
+    EXPECT_THROW(q->setValue("KasaAdi", QString(51, QLatin1Char('x'))), DbError);
+    EXPECT_NO_THROW(q->setValue("KasaAdi", QString(50, QLatin1Char('x'))));
+    EXPECT_THROW(q->setValue("KasaKodu", 7), DbError);
+    EXPECT_THROW(q->setValue("TopGiren", "on iki"), DbError);
+    EXPECT_THROW(q->setValue("YokBoyle", 1), DbError);
+    q->setValue("TopGiren", "12,5");
+    EXPECT_DOUBLE_EQ(q->asDouble("TopGiren"), 12.5);
+    q->cancel();
+    EXPECT_EQ(boxes(t)->asString("KasaAdi"), QStringLiteral("A"));
+
+    try {
+        q->edit();
+        q->setValue("KasaAdi", QString(60, QLatin1Char('y')));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("50")) << e.text().toStdString();
+    }
+}
+
+TEST(Query, FailedPostKeepsEditStateAndDatabase)
+{
+    TempDatabase t;
+    const int box = t.addBox("A");
+    auto q = boxes(t);
+    q->edit();
+    q->setValue("KasaAdi", "B");
+    // Someone else removed the row meanwhile: the update finds nothing.
+    t.db.execute(QStringLiteral("DELETE FROM KasaTanim WHERE KasaKodu=?1"), {box});
+    EXPECT_THROW(q->post(), DbError);
+    EXPECT_EQ(q->state(), Query::State::Edit);
+    EXPECT_EQ(q->asString("KasaAdi"), QStringLiteral("B"));
+
+    // A failing insert leaves the new row in insert state and writes nothing.
+    auto moves = t.query({QStringLiteral("Select * from KasaHareket")});
+    t.db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KasaHareket BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    moves->append();
+    moves->setValue("Tutar", 5.0);
+    EXPECT_THROW(moves->post(), DbError);
+    EXPECT_EQ(moves->state(), Query::State::Insert);
+    EXPECT_EQ(t.db.scalar("SELECT count(*) FROM KasaHareket").toInt(), 0);
+}
+
+TEST(Query, DeclaredFieldsLoadOnlyThoseAndMissingOneFailsOpen)
+{
+    TempDatabase t;
+    t.db.execute(QStringLiteral("ALTER TABLE KasaTanim ADD EkleyenAdi text(50)"));
+    t.addBox("A");
+    Query q(&t.db, QStringLiteral("AdoKasalar"));
+    q.setFields(QStringList{"KasaKodu", "KasaAdi"});
+    q.setSql({QStringLiteral("Select * from KasaTanim")});
+    q.open();
+    EXPECT_EQ(q.fieldNames(), (QStringList{"KasaKodu", "KasaAdi"}));
+
+    Query missing(&t.db, QStringLiteral("AdoHareket"));
+    missing.setFields(QStringList{"KasaHareketKodu", "ChKodu"});
+    missing.setSql({QStringLiteral("Select * from KasaHareket")});
+    try {
+        missing.open();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("ChKodu"));
+    }
+    EXPECT_FALSE(missing.isOpen());
+}
+
+TEST(Query, NavigationAndEvents)
+{
+    TempDatabase t;
+    for (const char* n : {"A", "B", "C"})
+        t.addBox(n);
+    Query q(&t.db, QStringLiteral("AdoKasalar"));
+    q.setSql({QStringLiteral("Select * from KasaTanim")});
+    QSignalSpy opened(&q, &Query::afterOpen), scrolled(&q, &Query::afterScroll);
+    q.open();
+    EXPECT_EQ(opened.count(), 1);
+    QStringList walked;
+    for (q.first(); !q.eof(); q.next())
+        walked << q.asString("KasaAdi");
+    EXPECT_EQ(walked, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(q.recNo(), 2);
+    q.next();
+    EXPECT_EQ(q.recNo(), 2);
+    q.prior();
+    q.prior();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 0);
+    EXPECT_TRUE(q.locate("KasaAdi", "c"));
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_FALSE(q.locate("KasaKodu", 42));
+
+    QStringList order;
+    QObject::connect(&q, &Query::newRecord, [&] { order << "new"; q.setValue("KasaAdi", "YENİ"); });
+    QObject::connect(&q, &Query::beforePost, [&] { order << "before"; q.setValue("Yetkili", "Ayşe"); });
+    QObject::connect(&q, &Query::afterPost, [&] { order << "after"; });
+    QObject::connect(&q, &Query::afterDelete, [&] { order << "deleted"; });
+    q.append();
+    EXPECT_FALSE(q.isModified()) << "defaults of a new row do not count as changes";
+    q.post();
+    q.remove();
+    EXPECT_EQ(order, (QStringList{"new", "before", "after", "deleted"}));
+    EXPECT_GE(scrolled.count(), 4);
+}
+
+TEST(Query, DatesRoundTripAsDaysOrStamps)
+{
+    TempDatabase t;
+    auto q = t.query({QStringLiteral("Select * from KasaHareket")});
+    q->append();
+    q->setValue("Tarih", QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+    q->post();
+    q->append();
+    q->setValue("Tarih", QDateTime(QDate(2026, 12, 13), QTime(9, 5)));
+    q->post();
+    q->append();
+    q->setValue("Tarih", "05.03.2016");
+    q->post();
+    EXPECT_EQ(t.db.scalar("SELECT group_concat(Tarih, '|') FROM (SELECT Tarih FROM KasaHareket ORDER BY KasaHareketKodu)").toString(),
+              QStringLiteral("2026-12-13|2026-12-13 09:05:00|2016-03-05"));
+    auto again = t.query({QStringLiteral("Select * from KasaHareket")});
+    EXPECT_EQ(again->value("Tarih"), QVariant(QDate(2026, 12, 13)));
+}
+
+TEST(Query, ReadOnlyStatementsRefuseChangesAndSecondStatements)
+{
+    TempDatabase t;
+    Query q(&t.db, QStringLiteral("AdoKasaHareket"));
+    q.setReadOnlyStatement(true);
+    q.setSql({QStringLiteral("Select * From KasaHareket"), QStringLiteral("where 1=1; delete from KasaTanim")});
+    EXPECT_THROW(q.open(), DbError);
+    q.setSql({QStringLiteral("delete from KasaTanim")});
+    EXPECT_THROW(q.open(), DbError);
+}
+
+TEST(Query, TypedTextIsBoundNotPasted)
+{
+    TempDatabase t;
+    t.addBox(QStringLiteral("Ali'nin \"kasası\""));
+    Query q(&t.db, QStringLiteral("AdoKasalar"));
+    q.setSql({QStringLiteral("Select * from KasaTanim"), QStringLiteral("Where KasaAdi=:ad")});
+    q.setParam("ad", QStringLiteral("ALİ'NİN \"KASASI\""));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+}

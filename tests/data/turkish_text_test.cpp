@@ -1,0 +1,61 @@
+#include "data/TurkishText.h"
+
+#include <gtest/gtest.h>
+
+TEST(TurkishText, ComparesWithoutCaseInAlphabetOrder)
+{
+    struct Case { const char* a; const char* b; int sign; };
+    const Case cases[] = {
+        {"merkez kasa", "MERKEZ KASA", 0},
+        {"istanbul", "İSTANBUL", 0},
+        {"ılık", "ILIK", 0},
+        {"ılık", "ilik", -1},      // ı before i
+        {"sabun", "şeker", -1},    // s before ş
+        {"şeker", "tuz", -1},      // ş before t
+        {"çay", "dere", -1},       // ç between c and d
+        {"cam", "çay", -1},
+        {"öz", "pul", -1},
+        {"üzüm", "vazo", -1},
+        {"Zeytin", "zeytinyağı", -1},
+        {"10", "9", -1},           // texts, not numbers
+        {"1 kasa", "a kasa", -1},  // digits before letters
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        const int r = TurkishText::compare(a, b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        const int u = TurkishText::compareUtf8(ua.constData(), ua.size(), ub.constData(), ub.size());
+        EXPECT_EQ((u > 0) - (u < 0), c.sign) << "utf8 " << c.a << " / " << c.b;
+    }
+}
+
+TEST(TurkishText, LikeMatchesWildcardsWithoutCase)
+{
+    struct Case { const char* pattern; const char* text; bool match; };
+    const Case cases[] = {
+        {"%şube%", "ŞUBE KASA", true},
+        {"%ŞUBE%", "merkez şube", true},
+        {"merkez%", "MERKEZ KASA", true},
+        {"merkez", "MERKEZ KASA", false},
+        {"%kasa", "MERKEZ KASA", true},
+        {"k_sa", "KASA", true},
+        {"k_sa", "KAASA", false},
+        {"%i%", "IRMAK", false},
+        {"%ı%", "IRMAK", true},
+        {"%", "", true},
+        {"%a%b%", "xaxxbx", true},
+        {"%a%b%", "xbxa", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TurkishText::like(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)), c.match)
+            << c.pattern << " ~ " << c.text;
+    EXPECT_TRUE(TurkishText::like(QStringLiteral("100!%"), QStringLiteral("100%"), QLatin1Char('!')));
+    EXPECT_FALSE(TurkishText::like(QStringLiteral("100!%"), QStringLiteral("1000"), QLatin1Char('!')));
+}
+
+TEST(TurkishText, CaseMapping)
+{
+    EXPECT_EQ(TurkishText::upper(QStringLiteral("şube kasası iğne")), QStringLiteral("ŞUBE KASASI İĞNE"));
+    EXPECT_EQ(TurkishText::fold(QStringLiteral("IŞIK İZİ")), QStringLiteral("ışık izi"));
+}

@@ -1,0 +1,98 @@
+#include "settings/AppSettings.h"
+#include "settings/SettingsValues.h"
+#include "ui/DisplayFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+
+TEST(SettingsValues, DefaultsShowAmountsAndDatesTheTurkishWay)
+{
+    const SettingsValues values;
+    EXPECT_EQ(formatFloat(values.amountFormat, 1234.5, tr), "1.234,50");
+    EXPECT_EQ(formatDateTime(values.dateFormat, QDate(2016, 3, 5), tr), "05.03.2016");
+    EXPECT_EQ(toQtInputMask(values.dateEditMask, tr), "09.09.9999;_");
+    EXPECT_EQ(formatFloat(values.quantityFormat, 2.5, tr), "2,5");
+}
+
+class AppSettingsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString iniFolder() const { return dir.filePath("Ini"); }
+
+    void writeFile(const QByteArray& content) const
+    {
+        QFile file(QDir(iniFolder()).filePath("Kasa.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+};
+
+TEST_F(AppSettingsTest, MissingFileIsCreatedWithTheDefaults)
+{
+    const AppSettings settings(iniFolder());
+    ASSERT_TRUE(QFile::exists(settings.filePath()));
+    EXPECT_EQ(settings.filePath(), QDir(iniFolder()).filePath("Kasa.ini"));
+
+    const QSettings file(settings.filePath(), QSettings::IniFormat);
+    for (const char* key : {AppSettings::DatabasePasswordKey, AppSettings::RepairPasswordKey,
+                            AppSettings::MaintenanceCodeKey, AppSettings::DownloadUrlKey,
+                            AppSettings::AdvertUrlKey}) {
+        EXPECT_FALSE(AppSettings::defaultValue(key).isEmpty()) << key;
+        EXPECT_EQ(file.value(key).toString(), AppSettings::defaultValue(key)) << key;
+    }
+    EXPECT_EQ(settings.databasePassword(), "3172");
+    EXPECT_EQ(settings.repairPassword(), "4806");
+    EXPECT_EQ(settings.maintenanceCode(), "9746");
+    EXPECT_EQ(settings.downloadUrl(), "http://www.balserno.example/indir/VemloSetup.exe");
+    EXPECT_EQ(settings.advertUrl(), "http://www.balserno.example/reklam/kasa.html");
+#ifdef Q_OS_UNIX
+    // It holds database keys: nobody but its owner may read it.
+    EXPECT_EQ(QFile::permissions(settings.filePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+#endif
+}
+
+TEST_F(AppSettingsTest, AValueEditedByHandIsReadAtTheNextRequest)
+{
+    const AppSettings settings(iniFolder());
+    EXPECT_EQ(settings.maintenanceCode(), "9746");
+
+    writeFile("[General]\nmaintenanceCode=1234\ndatabasePassword=gizli \xc5\x9fifre\n");
+    EXPECT_EQ(settings.maintenanceCode(), "1234");
+    EXPECT_EQ(settings.databasePassword(), QString::fromUtf8("gizli şifre"));
+    // A key the file no longer holds falls back to its default.
+    EXPECT_EQ(settings.repairPassword(), "4806");
+}
+
+TEST_F(AppSettingsTest, AnExistingFileIsLeftAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(iniFolder()));
+    writeFile("[General]\nadvertUrl=http://localhost/bos.html\n");
+    const AppSettings settings(iniFolder());
+    EXPECT_EQ(settings.advertUrl(), "http://localhost/bos.html");
+    EXPECT_EQ(settings.databasePassword(), "3172");
+    const QSettings file(settings.filePath(), QSettings::IniFormat);
+    EXPECT_FALSE(file.contains(AppSettings::DatabasePasswordKey));
+}
+
+TEST_F(AppSettingsTest, AFolderThatCannotBeMadeLeavesTheDefaults)
+{
+    // "Ini" under a plain file can never be created.
+    QFile blocker(dir.filePath("engel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const AppSettings settings(dir.filePath("engel/Ini"));
+    EXPECT_FALSE(QFile::exists(settings.filePath()));
+    EXPECT_EQ(settings.databasePassword(), "3172");
+    EXPECT_EQ(settings.advertUrl(), "http://www.balserno.example/reklam/kasa.html");
+}
+
+} // namespace
