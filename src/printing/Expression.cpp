@@ -2,6 +2,7 @@
 
 #include "printing/ReportError.h"
 #include "printing/ReportFormat.h"
+#include "ui/DisplayFormat.h"
 
 #include <QCollator>
 #include <QDate>
@@ -580,12 +581,13 @@ QString defaultText(const QVariant& v)
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return shortDateText(v.toDate(), reportformat::locale());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-        return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+            return shortDateText(dt.date(), reportformat::locale());
+        return shortDateText(dt.date(), reportformat::locale()) + QLatin1Char(' ')
+            + dt.time().toString(QStringLiteral("HH:mm:ss"));
     }
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
@@ -658,9 +660,9 @@ QVariant evaluate(const Node& n, EvalContext& ctx)
             return reportformat::dateTime(a.toString(), toDateTime(v));
         }
         if (n.name == QLatin1String("UPPERCASE"))
-            return reportformat::locale().toUpper(defaultText(a));
+            return QLocale(QLocale::Turkish).toUpper(defaultText(a));
         if (n.name == QLatin1String("LOWERCASE"))
-            return reportformat::locale().toLower(defaultText(a));
+            return QLocale(QLocale::Turkish).toLower(defaultText(a));
         if (n.name == QLatin1String("TRIM"))
             return defaultText(a).trimmed();
         if (n.name == QLatin1String("ABS"))

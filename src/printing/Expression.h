@@ -71,8 +71,8 @@ ParsedText parseText(const QString& text);
 
 QVariant evaluate(const Node& node, EvalContext& context);
 bool isTrue(const QVariant& value);
-// The text of a value without a display format: numbers in the Turkish form without grouping,
-// dates as dd.mm.yyyy, a time part only when there is one.
+// The text of a value without a display format: numbers without grouping, dates in the short
+// form (01.09.2026), a time part only when there is one; in the report's locale.
 QString defaultText(const QVariant& value);
 // Whether a value counts as a number for arithmetic and number formats.
 bool isNumber(const QVariant& value);

@@ -1026,6 +1026,7 @@ PageSettings Report::pageSettings() const
 PreparedReport Report::prepare() const
 {
     const QDateTime now = m_clock.isValid() ? m_clock : QDateTime::currentDateTime();
+    const reportformat::LocaleScope scope(m_locale ? *m_locale : reportformat::locale());
     Preparer p(m_definition, m_dataSets, pageSettings(), now);
     return p.run();
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ public:
 
     // Fixes the clock that Date, Time and Now read (tests); an invalid value: the real clock.
     void setClock(const QDateTime& now) { m_clock = now; }
+    // The locale numbers and dates are printed in; none: the program's display locale.
+    void setLocale(const std::optional<QLocale>& locale) { m_locale = locale; }
 
     // Lays the report out page by page. Throws ReportError naming the missing data set, field,
     // variable or the expression at fault.
@@ -61,6 +64,7 @@ private:
     QHash<QString, ReportDataSet*> m_dataSets;  // lower-case name
     std::optional<PageSettings> m_pageOverride;
     QDateTime m_clock;
+    std::optional<QLocale> m_locale;
 };
 
 // The built-in movement list template as XML.

@@ -41,6 +41,7 @@ struct BuiltIn
 
     explicit BuiltIn(int rows) : moves(fixtures::movements(QStringLiteral("KasaHareketleri"), rows))
     {
+        report.setLocale(fixtures::turkish());
         box->setDisplayFormat(QStringLiteral("TopGiren"), QStringLiteral("###,###,##0.00"));
         box->setDisplayFormat(QStringLiteral("TopCikan"), QStringLiteral("###,###,##0.00"));
         box->setDisplayFormat(QStringLiteral("TopKalan"), QStringLiteral("###,###,##0.00"));

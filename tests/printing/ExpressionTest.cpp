@@ -47,6 +47,7 @@ TEST(ReportExpression, TableOfCases)
         {"[Page#] / [TotalPages#]", "1 / 1"},
     };
     Report r;
+    r.setLocale(fixtures::turkish());
     r.registerDataSet(box.get());
     r.setClock(QDateTime(QDate(2026, 12, 11), QTime(9, 30)));
     for (const auto& c : cases) {
@@ -58,6 +59,7 @@ TEST(ReportExpression, TableOfCases)
 TEST(ReportExpression, SyntaxErrorsNameTheExpression)
 {
     Report r;
+    r.setLocale(fixtures::turkish());
     for (const char* bad : {"[1 +]", "[(1]", "[Foo(1)]", "['a' 'b']", "[SUM(1,)]"}) {
         try {
             show(QString::fromUtf8(bad), r);

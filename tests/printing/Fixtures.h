@@ -9,6 +9,9 @@
 // In-memory data sets under the names the windows give theirs, with movements of a box.
 namespace fixtures {
 
+// Tests print in Turkish whatever the machine's locale.
+inline QLocale turkish() { return QLocale(QLocale::Turkish, QLocale::Turkey); }
+
 inline QStringList movementFields()
 {
     return {QStringLiteral("KasaHareketKodu"), QStringLiteral("KasaKodu"), QStringLiteral("KasaAdi"),

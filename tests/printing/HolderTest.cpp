@@ -24,6 +24,7 @@ struct HolderFixture : ::testing::Test
     {
         QDir(program.path()).mkdir(QStringLiteral("Yazdir"));
         holder = std::make_unique<TFrmYazdirDizayn>(program.path());
+        holder->frxReport1().setLocale(fixtures::turkish());
         holder->registerDataSet(box.get());
         holder->registerDataSet(moves.get());
     }

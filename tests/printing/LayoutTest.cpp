@@ -34,6 +34,7 @@ TEST(ReportLayout, BuiltInBreaksPagesWithFooterReservedAndHeaderRepeated)
     auto box = fixtures::boxes(QStringLiteral("FrAktifKasa"));
     auto moves = fixtures::movements(QStringLiteral("KasaHareketleri"), 150);
     Report r;
+    r.setLocale(fixtures::turkish());
     r.registerDataSet(box.get());
     r.registerDataSet(moves.get());
     const PreparedReport p = r.prepare();
@@ -89,6 +90,7 @@ TEST(ReportLayout, PageSumsCarryForwardAndGroupSubtotals)
                       QString(), QString(), QDate(2026, 1, 1), QStringLiteral("R%1").arg(i + 1), amount(i)});
     m->setCurrentRow(5);
     Report r;
+    r.setLocale(fixtures::turkish());
     r.registerDataSet(m.get());
     r.loadFromXml(kLedger, QStringLiteral("ledger"));
     const PreparedReport p = r.prepare();
@@ -155,6 +157,7 @@ TEST(ReportLayout, ColumnHeaderIsNeverLeftAloneAtThePageFoot)
     </page></report>)xml");
     auto m = fixtures::movements(QStringLiteral("M"), 3);
     Report r;
+    r.setLocale(fixtures::turkish());
     r.registerDataSet(m.get());
     for (double titleHeight : {66.0, 70.0}) {
         // 80 mm of body less 10 mm of page footer: 70 mm. With a 66 mm title the header (5)
@@ -179,6 +182,7 @@ TEST(ReportLayout, StretchedRowsGrowAndKeepTheirFramesEven)
     auto m = fixtures::movements(QStringLiteral("M"), 2);
     m->setValue(0, QStringLiteral("Aciklama"), QStringLiteral("Uzun bir açıklama ki otuz milimetreye sığmaz, birkaç satıra bölünür"));
     Report r;
+    r.setLocale(fixtures::turkish());
     r.registerDataSet(m.get());
     r.loadFromXml(xml, QStringLiteral("t"));
     const PreparedReport p = r.prepare();
@@ -213,6 +217,7 @@ TEST(ReportLayout, MissingNamesStopThePreparationAndAreNamed)
         </page></report>)xml").arg(inMaster ? bad : QString(),
                                     inMaster ? QString() : QStringLiteral(R"(<band type="%1" height="5">%2</band>)").arg(QLatin1String(c.band), bad));
         Report r;
+        r.setLocale(fixtures::turkish());
         r.registerDataSet(moves.get());
         r.registerDataSet(box.get());
         r.loadFromXml(xml.toUtf8(), QStringLiteral("t"));
@@ -226,6 +231,7 @@ TEST(ReportLayout, MissingNamesStopThePreparationAndAreNamed)
     }
     // A master band over a data set nobody registered.
     Report r;
+    r.setLocale(fixtures::turkish());
     r.registerDataSet(box.get());
     try {
         r.prepare();  // the built-in report walks KasaHareketleri
@@ -240,6 +246,7 @@ TEST(ReportLayout, VariablesAreExpressions)
     auto moves = fixtures::movements(QStringLiteral("KasaHareketleri"), 2);
     auto box = fixtures::boxes(QStringLiteral("FrAktifKasa"));
     Report r;
+    r.setLocale(fixtures::turkish());
     r.registerDataSet(moves.get());
     r.registerDataSet(box.get());
     r.setVariable(QStringLiteral("TarihAralik"), QStringLiteral("'01.09.2026 İle 31.12.2026 '"));

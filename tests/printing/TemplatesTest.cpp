@@ -77,6 +77,7 @@ TEST(ShippedTemplates, EveryTemplatePreparesWithTheWindowsDataSets)
     for (int rows : {0, 1, 130}) {
         AllDataSets data(rows);
         Report r;
+        r.setLocale(fixtures::turkish());
         data.registerIn(r);
         for (const QString& file : files) {
             ASSERT_TRUE(r.loadFromFile(QDir(templateFolder()).filePath(file))) << file.toStdString();
@@ -106,6 +107,7 @@ TEST(ShippedTemplates, DailyReportTwoGroupsByBoxWithSubtotals)
 {
     AllDataSets data(30);
     Report r;
+    r.setLocale(fixtures::turkish());
     data.registerIn(r);
     ASSERT_TRUE(r.loadFromFile(QDir(templateFolder()).filePath(QStringLiteral("KSGunlukKasaHareket2.fr3"))));
     // The list comes in date order with the boxes mixed: reverse it so box 3 comes first.
