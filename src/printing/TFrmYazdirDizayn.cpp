@@ -1,5 +1,6 @@
 #include "printing/TFrmYazdirDizayn.h"
 
+#include "data/Query.h"
 #include "printing/ReportError.h"
 #include "printing/ReportPreview.h"
 #include "ui/DialogService.h"
@@ -14,6 +15,20 @@ TFrmYazdirDizayn::TFrmYazdirDizayn(const QString& programFolder, QWidget* parent
 {
     setObjectName(QStringLiteral("FrmYazdirDizayn"));
     setWindowTitle(QStringLiteral("Yazdırma"));
+    m_adoYazdir = new Query(nullptr, QStringLiteral("AdoYazdir"), this);
+}
+
+void TFrmYazdirDizayn::setConnection(Connection* db)
+{
+    m_adoYazdir->setConnection(db);
+}
+
+void TFrmYazdirDizayn::YaziciDosyaBul(const QString& code)
+{
+    m_adoYazdir->close();
+    m_adoYazdir->setSql({QStringLiteral("Select * from Yazdir"), QStringLiteral("Where Kodu=:kodu")});
+    m_adoYazdir->setParam(QStringLiteral("kodu"), code);
+    m_adoYazdir->open();
 }
 
 TFrmYazdirDizayn::~TFrmYazdirDizayn() = default;

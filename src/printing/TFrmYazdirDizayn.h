@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QWidget>
 
+class Connection;
+class Query;
 class ReportDataSet;
 
 // The print holder: never shown, it carries the program's one report object and the data
@@ -43,7 +45,14 @@ public:
     // The whole print: template file name in Yazdir, variables in order, preview.
     bool printTemplate(const QString& fileName, const QList<QPair<QString, QString>>& variables);
 
+    // The template catalogue (table Yazdir) on the program's shared connection.
+    void setConnection(Connection* db);
+    Query* AdoYazdir() const { return m_adoYazdir; }
+    // Opens the catalogue rows whose code is 'code' (bound as a parameter).
+    void YaziciDosyaBul(const QString& code);
+
 private:
+    Query* m_adoYazdir = nullptr;
     QString m_programFolder;
     report::Report m_report;
     bool m_loadFailed = false;
