@@ -45,7 +45,7 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle* st = style();
 
-    QAction* printAction = bar->addAction(st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Yazdır"),
+    QAction* printAction = bar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Yazdır"),
                                           this, &ReportPreview::print);
     printAction->setShortcut(QKeySequence::Print);
     bar->addAction(QStringLiteral("Sayfa Yapısı"), this, &ReportPreview::pageSetup);
