@@ -1,5 +1,8 @@
 #include "app/Program.h"
 
+#include "cash/TFrmKasaHareketEkle.h"
+#include "cash/TFrmKasaSec.h"
+#include "cash/TFrmKasalar.h"
 #include "data/Connection.h"
 
 Program::Program(const QString& programFolder)
@@ -7,11 +10,19 @@ Program::Program(const QString& programFolder)
 {
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    delete m_kasaSec;
+    delete m_kasaHareketEkle;
+    delete m_kasalar;
+}
 
 void Program::createWindows()
 {
     // Windows join here, in their place of the order, as they are built.
+    m_kasalar = new TFrmKasalar(*this);                 // 3
+    m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4
+    m_kasaSec = new TFrmKasaSec(*this);                 // 8
 }
 
 Connection& Program::connection()

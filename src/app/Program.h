@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsValues.h"
+
 #include <QString>
 #include <memory>
 
@@ -35,6 +37,8 @@ public:
 
     // The one database connection, owned by the main window.
     Connection& connection();
+    // The settings values; windows read them each time they apply the settings.
+    SettingsValues& settings() { return m_settings; }
 
     TfrmAnaFormKasa* anaForm() const { return m_anaForm; }
     TFrmVeriOnar* veriOnar() const { return m_veriOnar; }
@@ -47,6 +51,7 @@ public:
 private:
     QString m_programFolder;
     std::unique_ptr<Connection> m_connection;
+    SettingsValues m_settings;
     TfrmAnaFormKasa* m_anaForm = nullptr;
     TFrmVeriOnar* m_veriOnar = nullptr;
     TFrmKasalar* m_kasalar = nullptr;
