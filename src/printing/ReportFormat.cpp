@@ -1,0 +1,43 @@
+#include "printing/ReportFormat.h"
+
+#include "ui/DisplayFormat.h"
+
+#include <optional>
+
+namespace reportformat {
+
+namespace {
+thread_local std::optional<QLocale> t_locale;
+}
+
+QLocale locale()
+{
+    return t_locale ? *t_locale : displayLocale();
+}
+
+QString number(const QString& format, double value)
+{
+    if (format.contains(QLatin1Char('%')))
+        return formatReportNumber(format, value, locale());
+    return formatFloat(format, value, locale());
+}
+
+QString dateTime(const QString& format, const QDateTime& value)
+{
+    return formatDateTime(format, value, locale());
+}
+
+LocaleScope::LocaleScope(const QLocale& loc) : m_hadLocale(t_locale.has_value()), m_previous(locale())
+{
+    t_locale = loc;
+}
+
+LocaleScope::~LocaleScope()
+{
+    if (m_hadLocale)
+        t_locale = m_previous;
+    else
+        t_locale.reset();
+}
+
+} // namespace reportformat

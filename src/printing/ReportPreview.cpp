@@ -1,0 +1,272 @@
+#include "printing/ReportPreview.h"
+
+#include "printing/Report.h"
+#include "printing/ReportError.h"
+#include "printing/ReportRenderer.h"
+#include "ui/DialogService.h"
+#include "ui/ErrorGuard.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QProgressDialog>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prepared, QWidget* parent)
+    : QDialog(parent), m_report(report), m_prepared(std::move(prepared)), m_printer(QPrinter::HighResolution)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    const QString title = m_prepared.definition && !m_prepared.definition->title.isEmpty()
+        ? m_prepared.definition->title : QStringLiteral("Rapor");
+    setWindowTitle(QStringLiteral("Önizleme - %1").arg(title));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    syncPrinter();
+    m_view = new QPrintPreviewWidget(&m_printer, this);
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updateNavigation);
+
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QStyle* st = style();
+
+    QAction* printAction = bar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Yazdır"),
+                                          this, &ReportPreview::print);
+    printAction->setShortcut(QKeySequence::Print);
+    bar->addAction(QStringLiteral("Sayfa Yapısı"), this, &ReportPreview::pageSetup);
+
+    auto* exportButton = new QToolButton(bar);
+    exportButton->setText(QStringLiteral("Dışa Aktar"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto* exportMenu = new QMenu(exportButton);
+    exportMenu->addAction(QStringLiteral("PDF Dosyası..."), this, &ReportPreview::exportPdf);
+    exportMenu->addAction(QStringLiteral("PNG Resim (her sayfa bir dosya)..."), this, &ReportPreview::exportImages);
+    exportMenu->addAction(QStringLiteral("CSV Dosyası (satırlar)..."), this, &ReportPreview::exportCsv);
+    exportButton->setMenu(exportMenu);
+    bar->addWidget(exportButton);
+    bar->addSeparator();
+
+    QAction* zoomOut = bar->addAction(QStringLiteral("Uzaklaştır"), this, [this] { m_view->zoomOut(1.25); updateNavigation(); });
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    m_zoom = new QComboBox(bar);
+    m_zoom->setEditable(false);
+    for (int z : {25, 50, 75, 100, 125, 150, 200, 300})
+        m_zoom->addItem(QStringLiteral("%%1").arg(z), z);
+    m_zoom->addItem(QStringLiteral("Sayfa Genişliği"), -1);
+    m_zoom->addItem(QStringLiteral("Tam Sayfa"), -2);
+    m_zoom->setCurrentIndex(3);
+    connect(m_zoom, &QComboBox::activated, this, [this](int index) {
+        const int z = m_zoom->itemData(index).toInt();
+        if (z == -1)
+            m_view->fitToWidth();
+        else if (z == -2)
+            m_view->fitInView();
+        else {
+            m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            m_view->setZoomFactor(z / 100.0);
+        }
+    });
+    bar->addWidget(m_zoom);
+    QAction* zoomIn = bar->addAction(QStringLiteral("Yakınlaştır"), this, [this] { m_view->zoomIn(1.25); updateNavigation(); });
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    bar->addSeparator();
+
+    bar->addAction(st->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("İlk"), this, [this] { goToPage(1); });
+    QAction* prev = bar->addAction(st->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Önceki"), this,
+                                   [this] { goToPage(currentPage() - 1); });
+    prev->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setRange(1, std::max(1, m_prepared.pageCount()));
+    m_pageBox->setKeyboardTracking(false);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, &ReportPreview::goToPage);
+    bar->addWidget(m_pageBox);
+    m_pageTotal = new QLabel(bar);
+    bar->addWidget(m_pageTotal);
+    QAction* next = bar->addAction(st->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("Sonraki"), this,
+                                   [this] { goToPage(currentPage() + 1); });
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    bar->addAction(st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Son"), this,
+                   [this] { goToPage(pageCount()); });
+
+    m_status = new QLabel(this);
+    m_status->setContentsMargins(6, 2, 6, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
+
+    m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    m_view->setZoomFactor(1.0);
+    updateNavigation();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::pageCount() const
+{
+    return m_prepared.pageCount();
+}
+
+int ReportPreview::currentPage() const
+{
+    return m_view->currentPage();
+}
+
+void ReportPreview::syncPrinter()
+{
+    m_printer.setFullPage(true);
+    m_printer.setPageLayout(report::pageLayoutFor(m_prepared.page, true));
+    m_printer.setDocName(windowTitle());
+}
+
+void ReportPreview::paintPages(QPrinter* printer)
+{
+    QPainter painter(printer);
+    for (int i = 0; i < m_prepared.pageCount(); ++i) {
+        if (i > 0)
+            printer->newPage();
+        report::renderPage(painter, m_prepared.pages[size_t(i)]);
+    }
+}
+
+void ReportPreview::updateNavigation()
+{
+    const int total = std::max(1, pageCount());
+    m_pageTotal->setText(QStringLiteral(" / %1 ").arg(total));
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setRange(1, total);
+    m_pageBox->setValue(std::clamp(currentPage(), 1, total));
+}
+
+void ReportPreview::goToPage(int page)
+{
+    const int total = std::max(1, pageCount());
+    m_view->setCurrentPage(std::clamp(page, 1, total));
+    updateNavigation();
+}
+
+void ReportPreview::print()
+{
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setWindowTitle(QStringLiteral("Yazdır"));
+    dialog.setMinMax(1, std::max(1, pageCount()));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialogs().showModal(&dialog) != QDialog::Accepted)
+        return;
+    runExport(QStringLiteral("Yazdırılıyor..."), QString(),
+              [this](const report::Progress& progress) { return report::printReport(m_prepared, m_printer, progress); });
+}
+
+void ReportPreview::pageSetup()
+{
+    syncPrinter();
+    QPageSetupDialog dialog(&m_printer, this);
+    dialog.setWindowTitle(QStringLiteral("Sayfa Yapısı"));
+    if (dialogs().showModal(&dialog) != QDialog::Accepted)
+        return;
+    guarded(this, [this] {
+        m_report.setPageOverride(report::pageSettingsFrom(m_printer.pageLayout()));
+        m_prepared = m_report.prepare();
+        syncPrinter();
+        m_view->updatePreview();
+        updateNavigation();
+    });
+}
+
+QString ReportPreview::askFile(const QString& title, const QString& filter, const QString& suffix)
+{
+    QString base = m_prepared.definition ? m_prepared.definition->title : QString();
+    if (base.isEmpty())
+        base = QStringLiteral("Rapor");
+    QFileDialog dialog(this, title, QDir(m_lastFolder).filePath(base + QLatin1Char('.') + suffix), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    // An existing file is written over without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialogs().showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    m_lastFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+bool ReportPreview::runExport(const QString& what, const QString& path,
+                              const std::function<bool(const std::function<bool(int, int)>&)>& work)
+{
+    QProgressDialog progress(what, QStringLiteral("İptal"), 0, 100, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    bool done = false;
+    const bool ok = guarded(this, [&] {
+        done = work([&](int step, int total) {
+            progress.setMaximum(std::max(1, total));
+            progress.setValue(step);
+            return !progress.wasCanceled();
+        });
+    });
+    progress.close();
+    if (ok && done && !path.isEmpty())
+        m_status->setText(QStringLiteral("Kaydedildi: %1").arg(QDir::toNativeSeparators(path)));
+    return ok && done;
+}
+
+bool ReportPreview::exportPdfTo(const QString& path)
+{
+    return runExport(QStringLiteral("PDF dosyası yazılıyor..."), path,
+                     [&](const report::Progress& p) { return report::exportPdf(m_prepared, path, p); });
+}
+
+bool ReportPreview::exportImagesTo(const QString& path)
+{
+    return runExport(QStringLiteral("Resimler yazılıyor..."), path,
+                     [&](const report::Progress& p) { return report::exportImages(m_prepared, path, 150, p); });
+}
+
+bool ReportPreview::exportCsvTo(const QString& path)
+{
+    return runExport(QStringLiteral("CSV dosyası yazılıyor..."), path,
+                     [&](const report::Progress& p) { return report::exportCsv(m_prepared, path, p); });
+}
+
+void ReportPreview::exportPdf()
+{
+    const QString path = askFile(QStringLiteral("PDF Olarak Kaydet"), QStringLiteral("PDF dosyası (*.pdf)"), QStringLiteral("pdf"));
+    if (!path.isEmpty())
+        exportPdfTo(path);
+}
+
+void ReportPreview::exportImages()
+{
+    const QString path = askFile(QStringLiteral("PNG Resim Olarak Kaydet"), QStringLiteral("PNG resmi (*.png)"), QStringLiteral("png"));
+    if (!path.isEmpty())
+        exportImagesTo(path);
+}
+
+void ReportPreview::exportCsv()
+{
+    const QString path = askFile(QStringLiteral("CSV Olarak Kaydet"), QStringLiteral("CSV dosyası (*.csv)"), QStringLiteral("csv"));
+    if (!path.isEmpty())
+        exportCsvTo(path);
+}

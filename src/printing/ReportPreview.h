@@ -1,0 +1,64 @@
+#pragma once
+
+#include "printing/PreparedReport.h"
+
+#include <QDialog>
+#include <QPrinter>
+
+class QComboBox;
+class QLabel;
+class QPrintPreviewWidget;
+class QSpinBox;
+
+namespace report {
+class Report;
+}
+
+// The preview of a prepared report: a modal, maximised window with print, page set-up, zoom,
+// page navigation and export to PDF, PNG images and CSV.
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ReportPreview(report::Report& report, report::PreparedReport prepared, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    const report::PreparedReport& prepared() const { return m_prepared; }
+    int pageCount() const;
+    int currentPage() const;
+    QPrinter& printer() { return m_printer; }
+    QPrintPreviewWidget* view() const { return m_view; }
+
+    // Exports without asking for a file name; false when cancelled or failed (the failure is
+    // shown to the person).
+    bool exportPdfTo(const QString& path);
+    bool exportImagesTo(const QString& path);
+    bool exportCsvTo(const QString& path);
+
+public slots:
+    void print();
+    void pageSetup();
+    void exportPdf();
+    void exportImages();
+    void exportCsv();
+    void goToPage(int page);
+
+private:
+    void paintPages(QPrinter* printer);
+    void syncPrinter();
+    void updateNavigation();
+    QString askFile(const QString& title, const QString& filter, const QString& suffix);
+    bool runExport(const QString& what, const QString& path,
+                   const std::function<bool(const std::function<bool(int, int)>&)>& work);
+
+    report::Report& m_report;
+    report::PreparedReport m_prepared;
+    QPrinter m_printer;
+    QPrintPreviewWidget* m_view = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageTotal = nullptr;
+    QComboBox* m_zoom = nullptr;
+    QLabel* m_status = nullptr;
+    QString m_lastFolder;
+};

@@ -1,0 +1,280 @@
+#include "printing/ReportRenderer.h"
+
+#include "printing/ReportError.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTextStream>
+
+namespace report {
+
+namespace {
+
+constexpr double kGapX = kTextGapX;
+
+struct Scale
+{
+    double x, y;
+    QRectF rect(const QRectF& mm) const { return QRectF(mm.x() * x, mm.y() * y, mm.width() * x, mm.height() * y); }
+    QPointF point(const QPointF& mm) const { return QPointF(mm.x() * x, mm.y() * y); }
+};
+
+void drawFrame(QPainter& p, const Scale& s, const PreparedItem& item)
+{
+    const ReportObject& o = *item.object;
+    if (!o.frameSides || !o.frameColor.isValid())
+        return;
+    QPen pen(o.frameColor, std::max(0.5, o.frameWidth * s.y), o.frameStyle, Qt::SquareCap);
+    p.setPen(pen);
+    const QRectF r = s.rect(item.rect);
+    if (o.frameSides & int(Side::Left))
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (o.frameSides & int(Side::Top))
+        p.drawLine(r.topLeft(), r.topRight());
+    if (o.frameSides & int(Side::Right))
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (o.frameSides & int(Side::Bottom))
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void drawText(QPainter& p, const Scale& s, const PreparedItem& item)
+{
+    const ReportObject& o = *item.object;
+    const QRectF r = s.rect(item.rect);
+    if (o.fill.isValid())
+        p.fillRect(r, o.fill);
+    if (!item.lines.isEmpty()) {
+        if (item.clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        p.setFont(o.font);
+        p.setPen(o.fontSpec.color);
+        const double left = item.rect.left() + kGapX;
+        const double width = std::max(0.0, item.rect.width() - 2 * kGapX);
+        double top = item.rect.top() + item.textTop;
+        for (const QString& line : item.lines) {
+            if (!line.isEmpty())
+                p.drawText(s.rect(QRectF(left, top, width, item.lineHeight)),
+                           int(o.hAlign) | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, line);
+            top += item.lineHeight;
+        }
+        if (item.clip)
+            p.restore();
+    }
+    drawFrame(p, s, item);
+}
+
+void drawPicture(QPainter& p, const Scale& s, const PreparedItem& item)
+{
+    const ReportObject& o = *item.object;
+    const QRectF r = s.rect(item.rect);
+    if (!o.image.isNull()) {
+        QRectF target = r;
+        if (o.keepAspect) {
+            QSizeF size = o.image.size();
+            size.scale(r.size(), Qt::KeepAspectRatio);
+            target = QRectF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2,
+                            size.width(), size.height());
+        }
+        p.drawImage(target, o.image);
+    }
+    drawFrame(p, s, item);
+}
+
+QString numbered(const QString& path, int page, int pages)
+{
+    if (pages <= 1)
+        return path;
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("png") : fi.suffix();
+    return fi.dir().filePath(QStringLiteral("%1_%2.%3").arg(fi.completeBaseName()).arg(page).arg(suffix));
+}
+
+QString csvCell(const QString& text)
+{
+    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))) {
+        QString t = text;
+        t.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + t + QLatin1Char('"');
+    }
+    return text;
+}
+
+[[noreturn]] void cannotWrite(const QString& path, const QString& why = QString())
+{
+    throw ReportError(why.isEmpty() ? QStringLiteral("Dosya yazılamadı: %1").arg(path)
+                                    : QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, why));
+}
+
+} // namespace
+
+QPageLayout pageLayoutFor(const PageSettings& page, bool withMargins)
+{
+    QSizeF portrait = page.size;
+    if (portrait.width() > portrait.height())
+        portrait.transpose();
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       withMargins ? page.margins : QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+PageSettings pageSettingsFrom(const QPageLayout& layout)
+{
+    PageSettings p;
+    QPageLayout mm = layout;
+    mm.setUnits(QPageLayout::Millimeter);
+    p.landscape = mm.orientation() == QPageLayout::Landscape;
+    p.size = mm.fullRect(QPageLayout::Millimeter).size();
+    p.margins = mm.margins(QPageLayout::Millimeter);
+    return p;
+}
+
+void renderPage(QPainter& p, const PreparedPage& page)
+{
+    QPaintDevice* device = p.device();
+    const Scale s{device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4};
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const PreparedItem& item : page.items) {
+        switch (item.kind) {
+        case ReportObject::Kind::Text:
+            drawText(p, s, item);
+            break;
+        case ReportObject::Kind::Line: {
+            const ReportObject& o = *item.object;
+            p.setPen(QPen(o.frameColor.isValid() ? o.frameColor : Qt::black,
+                          std::max(0.5, o.frameWidth * s.y), o.frameStyle, Qt::SquareCap));
+            p.drawLine(s.point(item.rect.topLeft()), s.point(item.rect.bottomRight()));
+            break;
+        }
+        case ReportObject::Kind::Picture:
+            drawPicture(p, s, item);
+            break;
+        }
+    }
+    p.restore();
+}
+
+bool exportPdf(const PreparedReport& report, const QString& path, const Progress& progress)
+{
+    {
+        // QPdfWriter reports nothing when it cannot open its file: check first.
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            cannotWrite(path, probe.errorString());
+    }
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("Kasa"));
+    if (report.definition)
+        writer.setTitle(report.definition->title);
+    writer.setPageLayout(pageLayoutFor(report.page));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        cannotWrite(path);
+    const int total = report.pageCount();
+    for (int i = 0; i < total; ++i) {
+        if (i > 0)
+            writer.newPage();
+        renderPage(painter, report.pages[size_t(i)]);
+        if (progress && !progress(i + 1, total)) {
+            painter.end();
+            QFile::remove(path);
+            return false;
+        }
+    }
+    painter.end();
+    return true;
+}
+
+bool exportImages(const PreparedReport& report, const QString& path, int dpi, const Progress& progress,
+                  QStringList* files)
+{
+    const int total = report.pageCount();
+    const int dpm = int(std::lround(dpi / 0.0254));
+    for (int i = 0; i < total; ++i) {
+        const PreparedPage& page = report.pages[size_t(i)];
+        const QSize px(int(std::lround(page.size.width() / 25.4 * dpi)), int(std::lround(page.size.height() / 25.4 * dpi)));
+        QImage image(px, QImage::Format_RGB32);
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            renderPage(painter, page);
+        }
+        const QString file = numbered(path, i + 1, total);
+        if (!image.save(file, "PNG"))
+            cannotWrite(file);
+        if (files)
+            files->append(file);
+        if (progress && !progress(i + 1, total))
+            return false;
+    }
+    return true;
+}
+
+bool exportCsv(const PreparedReport& report, const QString& path, const Progress& progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(path, file.errorString());
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out.setGenerateByteOrderMark(true);
+    const int total = int(report.table.size());
+    for (int i = 0; i < total; ++i) {
+        QStringList cells;
+        for (const QString& c : report.table[size_t(i)])
+            cells << csvCell(c);
+        out << cells.join(QLatin1Char(';')) << "\r\n";
+        if (progress && (i % 500 == 499 || i + 1 == total) && !progress(i + 1, total)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    out.flush();
+    if (!file.commit())
+        cannotWrite(path, file.errorString());
+    return true;
+}
+
+bool printReport(const PreparedReport& report, QPrinter& printer, const Progress& progress)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(report.page, true));
+    const int total = report.pageCount();
+    int from = 1, to = total;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(total, printer.toPage() > 0 ? printer.toPage() : total);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Yazıcıya yazdırılamadı: %1").arg(printer.printerName()));
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer.newPage();
+        renderPage(painter, report.pages[size_t(page - 1)]);
+        if (progress && !progress(page - from + 1, to - from + 1)) {
+            printer.abort();
+            return false;
+        }
+    }
+    painter.end();
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "printing/PreparedReport.h"
+
+#include <QPageLayout>
+#include <QStringList>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// The text gaps inside a text's rectangle, in mm.
+constexpr double kTextGapX = 0.5;
+
+// Called after each page or row block: (done, total); returning false cancels.
+using Progress = std::function<bool(int done, int total)>;
+
+// The page layout of the report's paper: size and orientation; the report's margins only when
+// asked (a printer in full-page mode shows them in its page set-up, a PDF writer would move
+// its origin by them, so it gets none).
+QPageLayout pageLayoutFor(const PageSettings& page, bool withMargins = false);
+// Page settings read back from a layout chosen in the page set-up.
+PageSettings pageSettingsFrom(const QPageLayout& layout);
+
+// Draws a prepared page with the paper's top left corner at the painter's origin, in the
+// device's own resolution.
+void renderPage(QPainter& painter, const PreparedPage& page);
+
+// Export and print. Each throws ReportError when the file cannot be written and returns false
+// when the person cancelled through the progress callback. Existing files are overwritten.
+bool exportPdf(const PreparedReport& report, const QString& path, const Progress& progress = {});
+// One PNG per page: "Rapor.png" gives "Rapor_1.png", "Rapor_2.png", ... (a one-page report
+// keeps the name as given). The written files are returned in 'files'.
+bool exportImages(const PreparedReport& report, const QString& path, int dpi = 150,
+                  const Progress& progress = {}, QStringList* files = nullptr);
+// The master bands' rows, separated by ';', UTF-8.
+bool exportCsv(const PreparedReport& report, const QString& path, const Progress& progress = {});
+// Prints the pages the printer's range asks for (all when none).
+bool printReport(const PreparedReport& report, QPrinter& printer, const Progress& progress = {});
+
+} // namespace report

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "printing/Report.h"
+#include "printing/ReportDataSet.h"
+
+#include <QDate>
+#include <memory>
+
+// In-memory data sets under the names the windows give theirs, with movements of a box.
+namespace fixtures {
+
+// Tests print in Turkish whatever the machine's locale.
+inline QLocale turkish() { return QLocale(QLocale::Turkish, QLocale::Turkey); }
+
+inline QStringList movementFields()
+{
+    return {QStringLiteral("KasaHareketKodu"), QStringLiteral("KasaKodu"), QStringLiteral("KasaAdi"),
+            QStringLiteral("IslemKodu"), QStringLiteral("IslemTuru"), QStringLiteral("EvrakKodu"),
+            QStringLiteral("Tarih"), QStringLiteral("Aciklama"), QStringLiteral("Tutar"),
+            QStringLiteral("Giren"), QStringLiteral("Cikan"), QStringLiteral("Kalan"),
+            QStringLiteral("TransferKodu")};
+}
+
+inline QStringList boxFields()
+{
+    return {QStringLiteral("KasaKodu"), QStringLiteral("KasaAdi"), QStringLiteral("Aciklama"),
+            QStringLiteral("Adres"), QStringLiteral("TopGiren"), QStringLiteral("TopCikan"),
+            QStringLiteral("TopKalan"), QStringLiteral("Yetkili"), QStringLiteral("DevirGiren"),
+            QStringLiteral("DevirCikan"), QStringLiteral("DevirKalan")};
+}
+
+// Movement i: incoming when i is even (amount 10*(i+1)), outgoing otherwise (amount i+1).
+inline std::unique_ptr<MemoryReportDataSet> movements(const QString& name, int rows, int boxes = 1)
+{
+    auto ds = std::make_unique<MemoryReportDataSet>(name, movementFields());
+    const QDate start(2026, 9, 1);
+    for (int i = 0; i < rows; ++i) {
+        const bool in = i % 2 == 0;
+        const double amount = in ? 10.0 * (i + 1) : double(i + 1);
+        const int box = 1 + (i * boxes) / std::max(rows, 1);
+        ds->appendRow({i + 1, box, box == 1 ? QStringLiteral("MERKEZ KASA") : QStringLiteral("ŞUBE KASA %1").arg(box),
+                       in ? 0 : 1, in ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"),
+                       QStringLiteral("KS-%1").arg(i + 1), start.addDays(i / 3),
+                       QStringLiteral("Açıklama %1 ığüşöç").arg(i + 1), amount, in ? amount : 0.0,
+                       in ? 0.0 : amount, 0.0, 0});
+    }
+    return ds;
+}
+
+inline std::unique_ptr<MemoryReportDataSet> boxes(const QString& name)
+{
+    auto ds = std::make_unique<MemoryReportDataSet>(name, boxFields());
+    ds->appendRow({1, QStringLiteral("MERKEZ KASA"), QStringLiteral("Ana kasa notu"), QStringLiteral("İstiklal Cad. 5"),
+                   1500.5, 250.25, 1250.25, QStringLiteral("Şükrü Öztürk"), 0.0, 0.0, 0.0});
+    ds->appendRow({2, QStringLiteral("ŞUBE KASA"), QString(), QString(), 0.0, 0.0, 0.0, QString(), 0.0, 0.0, 0.0});
+    return ds;
+}
+
+// Every text of a prepared page, joined in placing order.
+inline QStringList pageTexts(const report::PreparedPage& page)
+{
+    QStringList out;
+    for (const auto& item : page.items)
+        if (item.kind == report::ReportObject::Kind::Text)
+            out << item.lines.join(QLatin1Char(' '));
+    return out;
+}
+
+} // namespace fixtures
+
+namespace fixtures {
+
+// The band each placed item came from.
+inline const report::Band* bandOf(const report::PreparedReport& p, const report::PreparedItem& item)
+{
+    for (const auto& b : p.definition->bands)
+        for (const auto& o : b->objects)
+            if (o.get() == item.object)
+                return b.get();
+    return nullptr;
+}
+
+// The texts of one band's items on a page, in placing order.
+inline QStringList bandTexts(const report::PreparedReport& p, int page, const QString& band)
+{
+    QStringList out;
+    for (const auto& item : p.pages.at(size_t(page)).items) {
+        const report::Band* b = bandOf(p, item);
+        if (b && b->name == band && item.kind == report::ReportObject::Kind::Text)
+            out << item.lines.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+} // namespace fixtures

@@ -1,0 +1,108 @@
+#include "Fixtures.h"
+#include "common/ScriptedDialogs.h"
+#include "printing/ReportPreview.h"
+#include "printing/TFrmYazdirDizayn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HolderFixture : ::testing::Test
+{
+    QTemporaryDir program;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MemoryReportDataSet> box = fixtures::boxes(QStringLiteral("FrAktifKasa"));
+    std::unique_ptr<MemoryReportDataSet> moves = fixtures::movements(QStringLiteral("KasaHareketleri"), 120);
+    std::unique_ptr<TFrmYazdirDizayn> holder;
+
+    void SetUp() override
+    {
+        QDir(program.path()).mkdir(QStringLiteral("Yazdir"));
+        holder = std::make_unique<TFrmYazdirDizayn>(program.path());
+        holder->frxReport1().setLocale(fixtures::turkish());
+        holder->registerDataSet(box.get());
+        holder->registerDataSet(moves.get());
+    }
+
+    void writeTemplate(const QString& name, const QByteArray& xml)
+    {
+        QFile f(holder->templatePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+};
+
+} // namespace
+
+TEST_F(HolderFixture, MissingTemplateIsToldAndNothingElseHappens)
+{
+    EXPECT_FALSE(holder->printTemplate(QStringLiteral("KSKasaHareket1.fr3"), {{QStringLiteral("TarihAralik"), QStringLiteral("'Tüm'")}}));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("message"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("KSKasaHareket1.fr3")));
+    // A caller that goes on regardless still gets no empty preview.
+    holder->setVariable(QStringLiteral("TarihAralik"), QStringLiteral("'Tüm'"));
+    EXPECT_FALSE(holder->showReport());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+TEST_F(HolderFixture, PrintPatternShowsThePreparedReportAndExports)
+{
+    writeTemplate(QStringLiteral("Liste.fr3"), report::builtInTemplateXml());
+    int pages = 0;
+    QString footer;
+    QTemporaryDir out;
+    dialogs.onModal = [&](QDialog* d) {
+        auto* preview = qobject_cast<ReportPreview*>(d);
+        if (!preview)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+        if (const QString dump = qEnvironmentVariable("KASA_REPORT_DUMP"); !dump.isEmpty()) {
+            preview->resize(1200, 800);
+            QCoreApplication::processEvents();
+            preview->grab().save(QDir(dump).filePath(QStringLiteral("preview.png")));
+        }
+        pages = preview->pageCount();
+        footer = fixtures::bandTexts(preview->prepared(), pages - 1, QStringLiteral("Footer1")).join('|');
+        preview->goToPage(pages);
+        EXPECT_EQ(preview->currentPage(), pages);
+        EXPECT_EQ(preview->view()->pageCount(), pages);
+        EXPECT_TRUE(preview->exportPdfTo(QDir(out.path()).filePath(QStringLiteral("a.pdf"))));
+        EXPECT_TRUE(preview->exportCsvTo(QDir(out.path()).filePath(QStringLiteral("a.csv"))));
+        EXPECT_TRUE(preview->exportImagesTo(QDir(out.path()).filePath(QStringLiteral("a.png"))));
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(holder->printTemplate(QStringLiteral("Liste.fr3"),
+                                      {{QStringLiteral("TarihAralik"), QStringLiteral("'01.09.2026 İle 31.12.2026 '")}}));
+    EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(footer.contains(QStringLiteral("01.09.2026 İle 31.12.2026")));
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("a.pdf"))));
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("a_3.png"))));
+    EXPECT_EQ(dialogs.shown.size(), 1);  // the preview, no message
+
+    // The next print starts from a clean report: the variable set before is gone.
+    holder->loadTemplate(holder->templatePath(QStringLiteral("Liste.fr3")));
+    EXPECT_EQ(holder->frxReport1().variable(QStringLiteral("TarihAralik")), QString());
+}
+
+TEST_F(HolderFixture, PreparationErrorNamesTheFieldAndOpensNoPreview)
+{
+    QByteArray xml = report::builtInTemplateXml();
+    xml.replace("[KasaHareketleri.\"EvrakKodu\"]", "[KasaHareketleri.\"ChKodu\"]");
+    writeTemplate(QStringLiteral("Bozuk.fr3"), xml);
+    EXPECT_FALSE(holder->printTemplate(QStringLiteral("Bozuk.fr3"), {}));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("message"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("ChKodu")));
+
+    // A file that is not a template is named too.
+    writeTemplate(QStringLiteral("Eski.fr3"), "<?xml version=\"1.0\"?><TfrxReport Version=\"4.0\"/>");
+    EXPECT_FALSE(holder->printTemplate(QStringLiteral("Eski.fr3"), {}));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].text.contains(QStringLiteral("Eski.fr3")));
+}
