@@ -9,6 +9,7 @@
 #include "data/Query.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
+#include "printing/TFrmYazdirDizayn.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ Program::~Program()
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
     delete m_kasaSec;
+    delete m_yazdirDizayn;
     delete m_kasaHareketEkle;
     delete m_kasalar;
     delete m_veriOnar;
@@ -46,7 +48,9 @@ void Program::createWindows()
     m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
     m_kasalar = new TFrmKasalar(*this);                 // 3. box list
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
-    // 5. settings, 6. cash book and 7. print holder join here as they are built.
+    // 5. settings and 6. cash book join here as they are built.
+    m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
+    m_yazdirDizayn->setConnection(m_connection.get());
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
     // 9. movement list, 10. daily analysis and 11. download join here as they are built.
     // 12. About.
