@@ -1,8 +1,8 @@
 #include "maintenance/TFrmVeriOnar.h"
 
 #include "data/DbError.h"
-#include "maintenance/MetadataGridModel.h"
 #include "ui/DialogService.h"
+#include "ui/QueryModel.h"
 #include "ui/ErrorGuard.h"
 
 #include <QCheckBox>
@@ -178,7 +178,7 @@ void TFrmVeriOnar::buildControls()
     // The definition grids, out of view until maintenance access is given.
     PnlTanimlar = new QWidget(this);
     PnlTanimlar->setObjectName(QStringLiteral("PnlTanimlar"));
-    auto makeGrid = [this](const QString& name, MetadataGridModel* model) {
+    auto makeGrid = [this](const QString& name, QueryModel* model) {
         auto* grid = new QTableView(PnlTanimlar);
         grid->setObjectName(name);
         grid->setModel(model);
@@ -189,23 +189,23 @@ void TFrmVeriOnar::buildControls()
         grid->installEventFilter(this);
         return grid;
     };
-    m_model1 = new MetadataGridModel(metadata.AdoVeriTabani,
-                                     {{QStringLiteral("VeriTabaniID"), QStringLiteral("VeriTabaniID")},
-                                      {QStringLiteral("DosyaAdi"), QStringLiteral("DosyaAdi")},
-                                      {QStringLiteral("Sifre"), QStringLiteral("Sifre")},
-                                      {QStringLiteral("BaglantiSTR"), QStringLiteral("BaglantiSTR")},
-                                      {QStringLiteral("Aciklama"), QStringLiteral("Aciklama")}},
-                                     this);
-    m_model2 = new MetadataGridModel(metadata.AdoTablo,
-                                     {{QStringLiteral("TabloAdi"), QStringLiteral("TabloAdi")},
-                                      {QStringLiteral("TabloID"), QStringLiteral("TabloID")},
-                                      {QStringLiteral("VeriTabaniID"), QStringLiteral("VTB ID")}},
-                                     this);
-    m_model3 = new MetadataGridModel(metadata.AdoAlanlar,
-                                     {{QStringLiteral("AlanAdi"), QStringLiteral("AlanAdi")},
-                                      {QStringLiteral("Turu"), QStringLiteral("Turu")},
-                                      {QStringLiteral("VarSayilanDeger"), QStringLiteral("Varsayılan")}},
-                                     this);
+    // Each edited cell of the definition is saved at once.
+    auto definitionModel = [this](Query* query, const QList<QueryModel::Column>& columns) {
+        auto* model = new QueryModel(query, this);
+        model->setColumns(columns);
+        model->setEditable(true);
+        model->setPostEachEdit(true);
+        return model;
+    };
+    m_model1 = definitionModel(&metadata.AdoVeriTabani,
+                               {{QStringLiteral("VeriTabaniID")}, {QStringLiteral("DosyaAdi")}, {QStringLiteral("Sifre")},
+                                {QStringLiteral("BaglantiSTR")}, {QStringLiteral("Aciklama")}});
+    m_model2 = definitionModel(&metadata.AdoTablo,
+                               {{QStringLiteral("TabloAdi")}, {QStringLiteral("TabloID")},
+                                {QStringLiteral("VeriTabaniID"), QStringLiteral("VTB ID")}});
+    m_model3 = definitionModel(&metadata.AdoAlanlar,
+                               {{QStringLiteral("AlanAdi")}, {QStringLiteral("Turu")},
+                                {QStringLiteral("VarSayilanDeger"), QStringLiteral("Varsayılan")}});
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), m_model1);
     DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), m_model2);
     DBGrid3 = makeGrid(QStringLiteral("DBGrid3"), m_model3);
@@ -424,9 +424,9 @@ void TFrmVeriOnar::setCloseOffered(bool offered)
 
 void TFrmVeriOnar::newRowInGrid(QTableView* grid)
 {
-    auto* model = static_cast<MetadataGridModel*>(grid->model());
+    auto* model = static_cast<QueryModel*>(grid->model());
     guarded(this, [&] {
-        Query& q = model->query();
+        Query& q = *model->query();
         q.append();
         q.post();
         grid->setCurrentIndex(model->index(q.recNo(), 0));

@@ -16,7 +16,7 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class QWidget;
-class MetadataGridModel;
+class QueryModel;
 
 // The database check and repair window. When shown it opens the repair definition file
 // (frmayar.data in the program folder) and, one second later, scans the database files the
@@ -105,9 +105,9 @@ private:
     QString m_repairPassword;
     QString m_maintenanceCode;
     std::unique_ptr<RepairScan> m_scan;
-    MetadataGridModel* m_model1 = nullptr;
-    MetadataGridModel* m_model2 = nullptr;
-    MetadataGridModel* m_model3 = nullptr;
+    QueryModel* m_model1 = nullptr;
+    QueryModel* m_model2 = nullptr;
+    QueryModel* m_model3 = nullptr;
     std::function<void()> m_endProgram;
     bool m_programEnds = false;
     bool m_scanning = false;

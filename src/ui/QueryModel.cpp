@@ -142,6 +142,16 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
             m_query->moveTo(index.row());
         if (!m_query->isEditing())
             m_query->edit();
-        m_query->setValue(fieldAt(index.column()), value);
+        if (!m_postEachEdit) {
+            m_query->setValue(fieldAt(index.column()), value);
+            return;
+        }
+        try {
+            m_query->setValue(fieldAt(index.column()), value);
+            m_query->post();
+        } catch (...) {
+            m_query->cancel();
+            throw;
+        }
     });
 }

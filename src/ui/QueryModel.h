@@ -18,7 +18,7 @@ public:
     struct Column
     {
         QString field;
-        QString caption;           // empty: the field's label or name
+        QString caption = QString();  // empty: the field's label or name
         Qt::Alignment alignment{};  // 0: numbers right, everything else left
     };
 
@@ -31,6 +31,8 @@ public:
     const QList<Column>& columns() const { return m_columns; }
     QString fieldAt(int column) const { return m_columns.value(column).field; }
     void setEditable(bool editable) { m_editable = editable; }
+    // Saves each edited cell at once (a failed save puts the row back as it was).
+    void setPostEachEdit(bool post) { m_postEachEdit = post; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,4 +49,5 @@ private:
     QPointer<Query> m_query;
     QList<Column> m_columns;
     bool m_editable = false;
+    bool m_postEachEdit = false;
 };
