@@ -399,8 +399,9 @@ bool TFrmKasaHareketEkle::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == EdtTutar && !key->text().isEmpty() && key->text().at(0).isPrint()
         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        // The amount takes only what can form a number.
-        const QString allowed = QStringLiteral("0123456789+-Ee") + displayLocale().decimalPoint();
+        // The amount takes only what can form a number, digit grouping included.
+        const QLocale locale = displayLocale();
+        const QString allowed = QStringLiteral("0123456789+-Ee") + locale.decimalPoint() + locale.groupSeparator();
         for (QChar c : key->text()) {
             if (!allowed.contains(c)) {
                 QApplication::beep();

@@ -124,7 +124,11 @@ void DBEdit::onTextEdited(const QString& text)
     case FieldType::Integer:
     case FieldType::AutoNumber:
         if (!text.trimmed().isEmpty()) {
-            const auto d = parseAmount(text);
+            // The amount formats put a blank before the decimals ("1.250 ,00"); a blank never
+            // means anything inside a number.
+            QString number = text;
+            number.remove(QLatin1Char(' '));
+            const auto d = parseAmount(number);
             ok = d.has_value() && (f.type == FieldType::Float || *d == double(qint64(*d)));
             if (ok)
                 value = f.type == FieldType::Float ? QVariant(*d) : QVariant(qint64(*d));

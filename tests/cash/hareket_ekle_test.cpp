@@ -161,6 +161,28 @@ TEST_F(EntryFixture, UnreadableAmountKeepsWhatWasTyped)
     EXPECT_EQ(count(QStringLiteral("KasaHareket")), 0);
 }
 
+TEST_F(EntryFixture, GroupedAmountsAndTheShownFormatAreRead)
+{
+    newMovement([&] {
+        typeInto(w.EdtTutar, QStringLiteral("1.250,75"));
+        w.BTNKaydet->click();
+    });
+    EXPECT_TRUE(closed);
+    const int code = lastMovement();
+    EXPECT_DOUBLE_EQ(movement(code)[QStringLiteral("Giren")].toDouble(), 1250.75);
+
+    // A stored amount shows with its blank before the decimals; changing its kuruş still reads.
+    ASSERT_TRUE(correct(code, [&] {
+        EXPECT_EQ(w.EdtTutar->text(), QStringLiteral("1.250 ,75"));
+        w.EdtTutar->setFocus();
+        w.EdtTutar->end(false);
+        QTest::keyClick(w.EdtTutar, Qt::Key_Backspace);
+        QTest::keyClick(w.EdtTutar, Qt::Key_0);
+        w.BTNKaydet->click();
+    }));
+    EXPECT_DOUBLE_EQ(movement(code)[QStringLiteral("Giren")].toDouble(), 1250.70);
+}
+
 TEST_F(EntryFixture, ZeroAmountStaysOnTheStoredMovementUntilAnAmountIsSaved)
 {
     newMovement([&] {
