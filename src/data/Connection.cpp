@@ -230,7 +230,8 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     if (mode == OpenMode::ExistingOnly && !QFileInfo(path).isFile())
         throw DbError(cantOpen + QStringLiteral("\nDosya bulunamadı."));
 
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // One thread (the windows') uses a connection: no locking on every call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;

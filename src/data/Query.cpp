@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -38,31 +37,6 @@ FieldType typeFromDeclaration(const QString& declared, bool primaryKey, int* siz
     if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
         return FieldType::Text;
     return FieldType::Float; // REAL, FLOAT, DOUBLE, NUMERIC, CURRENCY ...
-}
-
-// "2016-03-05" → QDate, "2016-03-05 14:30:00" → QDateTime; anything else stays text.
-QVariant parseStoredDate(const char* text, int length)
-{
-    auto digits = [&](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return -1;
-            v = v * 10 + (text[i] - '0');
-        }
-        return v;
-    };
-    if (length >= 10 && text[4] == '-' && text[7] == '-') {
-        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
-        if (date.isValid()) {
-            if (length == 10)
-                return date;
-            const QTime time = QTime::fromString(QString::fromLatin1(text + 11, length - 11), Qt::ISODate);
-            if (time.isValid())
-                return QDateTime(date, time);
-        }
-    }
-    return QString::fromUtf8(text, length);
 }
 
 QString typeWord(FieldType type)
@@ -236,32 +210,11 @@ void Query::open()
     }
 
     // Load every row.
-    std::vector<QVariant> values;
-    int rows = 0;
     const int n = int(fields.size());
-    // Texts that repeat the row above (box names, kinds) share its string instead of a copy.
-    QList<QVariant> previous(n);
-    std::vector<std::string> previousBytes(static_cast<size_t>(n), std::string());
-    sqlite3_stmt* h = st.handle();
-    while (st.step()) {
-        for (int i = 0; i < n; ++i) {
-            const int c = sourceColumn[i];
-            const FieldType type = fields[i].type;
-            const bool text = (type == FieldType::Text || type == FieldType::Memo) && sqlite3_column_type(h, c) == SQLITE_TEXT;
-            if (!text) {
-                values.push_back(readColumn(st, c, fields[i]));
-                continue;
-            }
-            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(h, c));
-            const std::string_view current(bytes, size_t(sqlite3_column_bytes(h, c)));
-            if (rows == 0 || current != previousBytes[i]) {
-                previousBytes[i].assign(current);
-                previous[i] = QString::fromUtf8(current.data(), qsizetype(current.size()));
-            }
-            values.push_back(previous[i]);
-        }
-        ++rows;
-    }
+    RowStore rows;
+    rows.reset(n);
+    while (st.step())
+        rows.appendRow(st.handle(), sourceColumn);
 
     // Only now replace the old state: a failed open leaves nothing half-loaded.
     m_table = table;
@@ -271,66 +224,25 @@ void Query::open()
     m_index.clear();
     for (int i = 0; i < n; ++i)
         m_index.insert(key(fields[i].name), i);
-    m_values = std::move(values);
-    m_rowCount = rows;
+    m_rows = std::move(rows);
     m_buffer.clear();
     m_changed.clear();
     m_modified = false;
     m_state = State::Browse;
-    m_current = rows > 0 ? 0 : -1;
+    m_current = m_rows.rows() > 0 ? 0 : -1;
     m_bof = true;
-    m_eof = rows == 0;
+    m_eof = m_rows.rows() == 0;
     Q_EMIT rowsReset();
     Q_EMIT stateChanged();
     Q_EMIT afterOpen();
     Q_EMIT afterScroll();
 }
 
-QVariant Query::readColumn(const Statement& st, int column, const Field& field) const
-{
-    sqlite3_stmt* h = st.handle();
-    const int type = sqlite3_column_type(h, column);
-    if (type == SQLITE_NULL)
-        return QVariant();
-    switch (field.type) {
-    case FieldType::Float:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_column_double(h, column);
-        break;
-    case FieldType::Integer:
-    case FieldType::AutoNumber:
-        if (type == SQLITE_INTEGER)
-            return int(sqlite3_column_int64(h, column));
-        if (type == SQLITE_FLOAT)
-            return int(sqlite3_column_double(h, column));
-        break;
-    case FieldType::Boolean:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_column_int64(h, column) != 0;
-        break;
-    case FieldType::DateTime:
-        if (type == SQLITE_TEXT)
-            return parseStoredDate(reinterpret_cast<const char*>(sqlite3_column_text(h, column)),
-                                   sqlite3_column_bytes(h, column));
-        break;
-    case FieldType::Text:
-    case FieldType::Memo:
-        if (type == SQLITE_TEXT)
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, column)),
-                                     sqlite3_column_bytes(h, column));
-        break;
-    case FieldType::Unknown:
-        break;
-    }
-    return st.value(column);
-}
-
 void Query::close()
 {
     if (m_state == State::Inactive)
         return;
-    m_values.clear();
-    m_rowCount = 0;
+    m_rows.reset(0);
     m_current = -1;
     m_bof = m_eof = true;
     m_buffer.clear();
@@ -351,7 +263,7 @@ void Query::requireOpen() const
 void Query::requireRows() const
 {
     requireOpen();
-    if (m_rowCount == 0 || m_current < 0)
+    if (m_rows.rows() == 0 || m_current < 0)
         throw DbError(QStringLiteral("%1: listede kayıt yok.").arg(name()));
 }
 
@@ -359,11 +271,11 @@ void Query::requireRows() const
 
 void Query::setCurrent(int row)
 {
-    if (m_rowCount == 0) {
+    if (m_rows.rows() == 0) {
         m_current = -1;
         return;
     }
-    row = std::clamp(row, 0, m_rowCount - 1);
+    row = std::clamp(row, 0, m_rows.rows() - 1);
     if (row == m_current)
         return;
     m_current = row;
@@ -376,23 +288,23 @@ void Query::first()
     checkBrowseMode();
     setCurrent(0);
     m_bof = true;
-    m_eof = m_rowCount == 0;
+    m_eof = m_rows.rows() == 0;
 }
 
 void Query::last()
 {
     requireOpen();
     checkBrowseMode();
-    setCurrent(m_rowCount - 1);
+    setCurrent(m_rows.rows() - 1);
     m_eof = true;
-    m_bof = m_rowCount == 0;
+    m_bof = m_rows.rows() == 0;
 }
 
 void Query::next()
 {
     requireOpen();
     checkBrowseMode();
-    if (m_current + 1 >= m_rowCount) {
+    if (m_current + 1 >= m_rows.rows()) {
         m_eof = true;
         return;
     }
@@ -416,7 +328,7 @@ void Query::moveTo(int row)
 {
     requireOpen();
     checkBrowseMode();
-    if (m_rowCount == 0)
+    if (m_rows.rows() == 0)
         return;
     setCurrent(row);
     m_bof = m_eof = false;
@@ -430,8 +342,8 @@ bool Query::locate(const QString& fieldName, const QVariant& wanted)
         throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
     checkBrowseMode();
     const bool text = m_fields[f].type == FieldType::Text || m_fields[f].type == FieldType::Memo;
-    for (int r = 0; r < m_rowCount; ++r) {
-        const QVariant& v = m_values[size_t(r) * m_fields.size() + f];
+    for (int r = 0; r < m_rows.rows(); ++r) {
+        const QVariant v = m_rows.value(r, f, m_fields[f].type);
         const bool same = text ? (!v.isNull() && TurkishText::compare(v.toString(), wanted.toString()) == 0)
                                : (v.isNull() ? wanted.isNull() : v == convertForField(m_fields[f], wanted));
         if (same) {
@@ -475,7 +387,7 @@ QVariant Query::value(const QString& fieldName) const
         return m_buffer.value(f);
     if (m_current < 0)
         return QVariant();
-    return m_values[size_t(m_current) * m_fields.size() + f];
+    return m_rows.value(m_current, f, m_fields[f].type);
 }
 
 QVariant Query::valueAt(int row, const QString& fieldName) const
@@ -488,11 +400,11 @@ QVariant Query::valueAt(int row, const QString& fieldName) const
 
 QVariant Query::valueAt(int row, int column) const
 {
-    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_fields.size())
+    if (row < 0 || row >= m_rows.rows() || column < 0 || column >= m_fields.size())
         return QVariant();
     if (isEditing() && row == m_current)
         return m_buffer.value(column);
-    return m_values[size_t(row) * m_fields.size() + column];
+    return m_rows.value(row, column, m_fields[column].type);
 }
 
 bool Query::isNull(const QString& fieldName) const
@@ -605,7 +517,7 @@ void Query::edit()
     const int n = int(m_fields.size());
     m_buffer.clear();
     for (int i = 0; i < n; ++i)
-        m_buffer.append(m_values[size_t(m_current) * n + i]);
+        m_buffer.append(m_rows.value(m_current, i, m_fields[i].type));
     m_changed = QList<bool>(n, false);
     m_modified = false;
     m_state = State::Edit;
@@ -617,9 +529,8 @@ void Query::append()
     requireOpen();
     checkBrowseMode();
     const int n = int(m_fields.size());
-    const int row = m_rowCount;
-    m_values.insert(m_values.end(), size_t(n), QVariant());
-    ++m_rowCount;
+    const int row = m_rows.rows();
+    m_rows.insertEmptyRow(row);
     m_buffer = QList<QVariant>(n);
     m_changed = QList<bool>(n, false);
     m_state = State::Insert;
@@ -639,8 +550,7 @@ void Query::insert()
     checkBrowseMode();
     const int n = int(m_fields.size());
     const int row = m_current < 0 ? 0 : m_current;
-    m_values.insert(m_values.begin() + ptrdiff_t(row) * n, size_t(n), QVariant());
-    ++m_rowCount;
+    m_rows.insertEmptyRow(row);
     m_buffer = QList<QVariant>(n);
     m_changed = QList<bool>(n, false);
     m_state = State::Insert;
@@ -658,7 +568,7 @@ qint64 Query::keyValue(int row) const
     const int k = fieldIndex(m_keyField);
     if (k < 0)
         throw DbError(QStringLiteral("%1: anahtar alan %2 listede olmadığı için kayıt yazılamaz.").arg(name(), m_keyField));
-    return m_values[size_t(row) * m_fields.size() + k].toLongLong();
+    return m_rows.value(row, k, FieldType::Unknown).toLongLong();
 }
 
 void Query::post()
@@ -715,7 +625,7 @@ void Query::post()
 
     // The row now holds what the database stored.
     for (int i = 0; i < n; ++i)
-        m_values[size_t(m_current) * n + i] = m_buffer[i];
+        m_rows.set(m_current, i, m_buffer[i]);
     m_state = State::Browse;
     m_buffer.clear();
     m_changed.clear();
@@ -745,7 +655,7 @@ void Query::reloadRow(int row, qint64 keyOfRow)
     if (!st.step())
         return;
     for (int c = 0; c < which.size(); ++c)
-        m_values[size_t(row) * n + which[c]] = readColumn(st, c, m_fields[which[c]]);
+        m_rows.setFromStatement(row, which[c], st.handle(), c);
 }
 
 void Query::cancel()
@@ -759,10 +669,8 @@ void Query::cancel()
     m_changed.clear();
     m_modified = false;
     if (wasInsert) {
-        const int n = int(m_fields.size());
-        m_values.erase(m_values.begin() + ptrdiff_t(row) * n, m_values.begin() + ptrdiff_t(row + 1) * n);
-        --m_rowCount;
-        m_current = m_rowCount == 0 ? -1 : std::min(row, m_rowCount - 1);
+        m_rows.removeRow(row);
+        m_current = m_rows.rows() == 0 ? -1 : std::min(row, m_rows.rows() - 1);
         Q_EMIT rowRemoved(row);
         Q_EMIT stateChanged();
         Q_EMIT afterScroll();
@@ -801,11 +709,9 @@ void Query::remove()
         m_modified = false;
     }
     const int row = m_current;
-    const int n = int(m_fields.size());
-    m_values.erase(m_values.begin() + ptrdiff_t(row) * n, m_values.begin() + ptrdiff_t(row + 1) * n);
-    --m_rowCount;
-    m_current = m_rowCount == 0 ? -1 : std::min(row, m_rowCount - 1);
-    m_eof = m_rowCount == 0;
+    m_rows.removeRow(row);
+    m_current = m_rows.rows() == 0 ? -1 : std::min(row, m_rows.rows() - 1);
+    m_eof = m_rows.rows() == 0;
     Q_EMIT rowRemoved(row);
     Q_EMIT stateChanged();
     Q_EMIT afterDelete();

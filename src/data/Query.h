@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Field.h"
+#include "data/RowStore.h"
 
 #include <QHash>
 #include <QObject>
@@ -62,8 +63,8 @@ public:
     QString keyField() const { return m_keyField; }
 
     // ---- navigation
-    int recordCount() const { return m_rowCount; }
-    bool isEmpty() const { return m_rowCount == 0; }
+    int recordCount() const { return m_rows.rows(); }
+    bool isEmpty() const { return m_rows.rows() == 0; }
     int recNo() const { return m_current; }   // 0-based, -1 when empty
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -129,7 +130,6 @@ private:
     void requireOpen() const;
     void requireRows() const;
     void setCurrent(int row);
-    QVariant readColumn(const Statement& st, int column, const Field& field) const;
     QVariant convertForField(const Field& field, const QVariant& value) const;
     void reloadRow(int row, qint64 key);
     qint64 keyValue(int row) const;
@@ -148,8 +148,7 @@ private:
     QList<Field> m_fields;
     QList<bool> m_isColumn;          // field is a column of the base table
     QHash<QString, int> m_index;     // lower-case name → field index
-    std::vector<QVariant> m_values;  // rows, one after the other
-    int m_rowCount = 0;
+    RowStore m_rows;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
