@@ -108,6 +108,11 @@ TEST_F(DialectOnData, TotalsStatementsGiveGeneratedNames)
     EXPECT_TRUE(empty->isNull("Expr1000"));
     EXPECT_TRUE(empty->isNull("Expr1002"));
 
+    auto listed = t.query({QStringLiteral("Select Sum(giren) as TopGiren,Sum(cikan) as TopCikan,Sum(Giren)-Sum(Cikan) as TopKalan from KasaHareket "),
+                           QStringLiteral(" Where KasaKodu=%1  and IslemKodu=0  AND (Tarih = #2026-09-01#)").arg(merkez)});
+    EXPECT_EQ(listed->fieldNames(), (QStringList{"TopGiren", "TopCikan", "TopKalan"}));
+    EXPECT_DOUBLE_EQ(listed->asDouble("TopKalan"), 100.25);
+
     auto named = t.query({QStringLiteral("Select Sum(giren) as HSBGiren,Sum(cikan) as HSBCikan from KasaHareket"),
                           QStringLiteral("where KasaKodu=%1").arg(sube)});
     EXPECT_EQ(named->fieldNames(), (QStringList{"HSBGiren", "HSBCikan"}));
