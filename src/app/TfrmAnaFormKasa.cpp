@@ -304,13 +304,11 @@ void TfrmAnaFormKasa::FormShow()
 void TfrmAnaFormKasa::BTNBaglaKasaClick()
 {
     // The repair makes a missing cash database; the step goes on without checking again.
-    if (!QFileInfo::exists(CashDatabase::filePath(m_program.dataFolder()))) {
-        m_program.runRepair();
-        if (m_program.isEnding())
-            return;
-    }
     CashDatabase::connect(m_program.connection(), m_program.boxListQuery(), m_program.dataFolder(),
-                          m_program.appSettings().databasePassword(), {});
+                          m_program.appSettings().databasePassword(), [this] {
+                              m_program.runRepair();
+                              return !m_program.isEnding();
+                          });
 }
 
 void TfrmAnaFormKasa::tmrBirKezCalisTimer()

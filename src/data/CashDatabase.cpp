@@ -18,16 +18,17 @@ QString filePath(const QString& dataFolder)
     return dataFolder + fileName();
 }
 
-void connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
-             const std::function<void()>& repairWhenMissing)
+bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
+             const std::function<bool()>& repairWhenMissing)
 {
     const QString path = filePath(dataFolder);
-    if (!QFileInfo::exists(path) && repairWhenMissing)
-        repairWhenMissing();
+    if (!QFileInfo::exists(path) && repairWhenMissing && !repairWhenMissing())
+        return false;
     db.close();
     db.open(path, password, Connection::OpenMode::ExistingOnly);
     Schema::ensureIndexes(db);
     openAndSeedBoxes(boxes);
+    return true;
 }
 
 void openAndSeedBoxes(Query& boxes)

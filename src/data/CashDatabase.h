@@ -15,10 +15,11 @@ QString fileName();                               // "Kasa.data"
 QString filePath(const QString& dataFolder);      // data folder + "Kasa.data"
 
 // dataFolder ends with a separator. repairWhenMissing runs (modally, in the program) when the
-// file is missing; the step then goes on without checking again. Throws DbError when the file
-// cannot be opened; the file is never written in that case.
-void connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
-             const std::function<void()>& repairWhenMissing);
+// file is missing; the step then goes on without checking again, unless the repair answers
+// false (the program is ending), and then returns false. Throws DbError when the file cannot
+// be opened; the file is never written in that case.
+bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
+             const std::function<bool()>& repairWhenMissing);
 
 // Opens "Select * from KasaTanim" on the box list and seeds the two boxes when it is empty.
 void openAndSeedBoxes(Query& boxes);

@@ -87,7 +87,7 @@ TEST(CashDatabase, SeedsTwoBoxesOnlyIntoAnEmptyTable)
     int repairs = 0;
     Connection db;
     Query boxes(&db, QStringLiteral("AdoKasalar"));
-    CashDatabase::connect(db, boxes, t.dataFolder(), t.password, [&] { ++repairs; });
+    CashDatabase::connect(db, boxes, t.dataFolder(), t.password, [&] { ++repairs; return true; });
     EXPECT_EQ(repairs, 0);
     auto names = [&] {
         QStringList out;
@@ -111,7 +111,11 @@ TEST(CashDatabase, MissingFileRunsTheRepairThenFailsClearlyIfStillMissing)
     int repairs = 0;
     Connection db;
     Query boxes(&db, QStringLiteral("AdoKasalar"));
-    EXPECT_THROW(CashDatabase::connect(db, boxes, dataFolder, QStringLiteral("3172"), [&] { ++repairs; }), DbError);
+    EXPECT_THROW(CashDatabase::connect(db, boxes, dataFolder, QStringLiteral("3172"), [&] { ++repairs; return true; }), DbError);
     EXPECT_EQ(repairs, 1);
     EXPECT_FALSE(QFile::exists(dataFolder + QStringLiteral("Kasa.data")));
+
+    // A repair that ends the program stops the step quietly.
+    EXPECT_FALSE(CashDatabase::connect(db, boxes, dataFolder, QStringLiteral("3172"), [] { return false; }));
+    EXPECT_FALSE(db.isOpen());
 }
