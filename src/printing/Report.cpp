@@ -1,6 +1,5 @@
 #include "printing/Report.h"
 
-#include "printing/ReportError.h"
 #include "printing/ReportFormat.h"
 #include "printing/ReportLayout.h"
 
