@@ -350,6 +350,10 @@ private:
                 resetIds(*b->printIfExpr);
                 checkNode(*b->printIfExpr, where);
             }
+            if (b->sortExpr) {
+                resetIds(*b->sortExpr);
+                checkNode(*b->sortExpr, where);
+            }
             for (const auto& o : b->objects) {
                 const QString at = QStringLiteral("%1, %2").arg(where, o->name);
                 if (o->printIfExpr) {
@@ -692,8 +696,11 @@ private:
         }
     }
 
+    // A page break may come while a row is being placed: the bands at the foot and head of
+    // the pages read the data sets' current rows, not the row that moves on.
     void newPage()
     {
+        RowScope none(*this, nullptr, -1);
         endPage(false);
         startPage();
     }

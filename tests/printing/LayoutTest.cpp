@@ -21,7 +21,7 @@ const char* kLedger = R"xml(<report>
     <band type="GroupFooter" name="GF" height="5"><text left="0" top="0" width="60" height="5">Ara Toplam</text><text left="60" top="0" width="30" height="5">[SUM(&lt;M."Tutar"&gt;,Rows)]/[COUNT(Rows)]</text></band>
     <band type="CarryFooter" name="CarryOut" height="5"><text left="0" top="0" width="60" height="5">Nakli Yekün</text><text left="60" top="0" width="30" height="5">[SUM(&lt;M."Tutar"&gt;,Rows,2)]</text></band>
     <band type="Footer" name="Foot" height="5"><text left="0" top="0" width="60" height="5">Genel Toplam</text><text left="60" top="0" width="30" height="5">[SUM(&lt;M."Tutar"&gt;,Rows)] [M."Aciklama"]</text></band>
-    <band type="PageFooter" name="PF" height="8"><text left="0" top="0" width="60" height="5">[SUM(&lt;M."Tutar"&gt;,Rows)]</text><text left="60" top="0" width="30" height="5">[Page#]/[TotalPages#]</text></band>
+    <band type="PageFooter" name="PF" height="8"><text left="0" top="0" width="60" height="5">[SUM(&lt;M."Tutar"&gt;,Rows)]</text><text left="60" top="0" width="30" height="5">[Page#]/[TotalPages#]</text><text left="0" top="5" width="60" height="3">[M."Aciklama"]</text></band>
   </page>
 </report>)xml";
 
@@ -123,8 +123,10 @@ TEST(ReportLayout, PageSumsCarryForwardAndGroupSubtotals)
         } else {
             EXPECT_EQ(carryOut, (QStringList{QStringLiteral("Nakli Yekün"), QString::number(running)}));
         }
+        // The page footer reads the current row also when a row's page break places it.
         EXPECT_EQ(bandTexts(p, page, QStringLiteral("PF")),
-                  (QStringList{QString::number(pageSum), QStringLiteral("%1/%2").arg(page + 1).arg(p.pageCount())}));
+                  (QStringList{QString::number(pageSum), QStringLiteral("%1/%2").arg(page + 1).arg(p.pageCount()),
+                               QStringLiteral("R6")}));
         EXPECT_EQ(bandTexts(p, page, QStringLiteral("Cols")).size(), 2) << "column header missing on page " << page + 1;
     }
     EXPECT_EQ(next, rows);
@@ -238,6 +240,17 @@ TEST(ReportLayout, MissingNamesStopThePreparationAndAreNamed)
         ADD_FAILURE();
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("KasaHareketleri"))) << e.text().toStdString();
+    }
+    // A sort key over a field that does not exist.
+    r.registerDataSet(moves.get());
+    r.loadFromXml(R"xml(<report><page><band type="MasterData" name="MasterData1" dataset="KasaHareketleri" height="5"
+        sortBy="&lt;KasaHareketleri.&quot;ChKodu&quot;&gt;"><text left="0" top="0" width="50" height="5">x</text></band></page></report>)xml",
+                  QStringLiteral("t"));
+    try {
+        r.prepare();
+        ADD_FAILURE() << "no error for the sort key";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("ChKodu"))) << e.text().toStdString();
     }
 }
 
