@@ -132,7 +132,10 @@ TFrmKasaHareketEkle::TFrmKasaHareketEkle(Program& program, QWidget* parent)
     BTNKapat->setObjectName(QStringLiteral("BTNKapat"));
     for (QPushButton* b : {BTNKaydet, BTNKapat}) {
         b->setMinimumSize(100, 32);
-        b->setAutoDefault(true);
+        // Neither button is the window's default: Enter in the box drop-down or on the kind
+        // must not save. Enter on a focused button presses it (see eventFilter).
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
     }
     connect(BTNKaydet, &QPushButton::clicked, this, &TFrmKasaHareketEkle::BTNKaydetClick);
     connect(BTNKapat, &QPushButton::clicked, this, &TFrmKasaHareketEkle::BTNKapatClick);
@@ -382,6 +385,14 @@ void TFrmKasaHareketEkle::showEvent(QShowEvent* event)
 
 bool TFrmKasaHareketEkle::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == BTNKaydet || watched == BTNKapat) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     const bool edit = watched == DBEdit2 || watched == DBEdit4 || watched == DBEdit3 || watched == EdtTutar;
     if (!edit || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -48,7 +49,9 @@ TFrmKasaSec::TFrmKasaSec(Program& program, QWidget* parent)
 
     connect(EdtAraBul, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { search(); }); });
     connect(BTNAraBul, &QPushButton::clicked, this, &TFrmKasaSec::BTNAraBulClick);
-    connect(JvDBUltimGrid1, &QAbstractItemView::doubleClicked, this, [this] { BTNSec->click(); });
+    // A double-click anywhere on the grid applies the choice, also below the rows or on an
+    // empty list.
+    JvDBUltimGrid1->viewport()->installEventFilter(this);
     connect(BTNSec, &QPushButton::clicked, this, &TFrmKasaSec::BTNSecClick);
 
     auto* searchRow = new QHBoxLayout;
@@ -82,6 +85,16 @@ void TFrmKasaSec::showEvent(QShowEvent* event)
         return;
     guarded(this, [this] { search(); });
     JvDBUltimGrid1->setFocus();
+}
+
+bool TFrmKasaSec::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == JvDBUltimGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        BTNSec->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmKasaSec::search()

@@ -266,6 +266,23 @@ TEST_F(EntryFixture, EnterWalksTheFieldsToKaydetAndTextIsLimitedToItsColumn)
     EXPECT_EQ(count(QStringLiteral("KasaHareket")), 0);
 }
 
+TEST_F(EntryFixture, EnterSavesOnlyOnKaydet)
+{
+    newMovement([&] {
+        typeInto(w.EdtTutar, QStringLiteral("75"));
+        for (QWidget* other : QList<QWidget*>{w.cxDBLookupComboBox1, w.RDislemTuru->button(0)}) {
+            other->setFocus();
+            QTest::keyClick(other, Qt::Key_Return);
+            EXPECT_TRUE(w.isVisible()) << other->objectName().toStdString();
+            EXPECT_EQ(count(QStringLiteral("KasaHareket")), 0);
+        }
+        w.BTNKaydet->setFocus();
+        QTest::keyClick(w.BTNKaydet, Qt::Key_Return);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(count(QStringLiteral("KasaHareket")), 1);
+}
+
 TEST_F(EntryFixture, KindSelectorStartsAtTheFirstStoredMovement)
 {
     tmp.addMovement(merkez, 1, 5.0, QStringLiteral("2016-01-01"));

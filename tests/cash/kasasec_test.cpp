@@ -41,7 +41,7 @@ TEST_F(PickerFixture, SearchMatchesTheWholeNameOnEveryKeystroke)
             typeInto(w.EdtAraBul, c.typed);
             EXPECT_EQ(listed(), c.expected);
         }
-        return int(QDialog::Accepted);
+        return int(QDialog::Rejected);
     };
     w.showModal();
     EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("Hata")).isEmpty());
@@ -49,6 +49,16 @@ TEST_F(PickerFixture, SearchMatchesTheWholeNameOnEveryKeystroke)
     // The last search found nothing: the caller reads an empty row.
     EXPECT_EQ(w.selectedKasaKodu(), 0);
     EXPECT_EQ(w.selectedKasaAdi(), QString());
+
+    // A double-click on the empty grid applies the (empty) choice as well.
+    dialogs.onModal = [&](QDialog* d) {
+        EXPECT_EQ(w.AdoKasalar.recordCount(), 0);
+        QTest::mouseDClick(w.JvDBUltimGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_FALSE(d->isVisible());
+        return d->result();
+    };
+    w.showModal();
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
 }
 
 TEST_F(PickerFixture, CallerGetsTheCurrentRowHoweverTheWindowWasClosed)
@@ -68,7 +78,8 @@ TEST_F(PickerFixture, CallerGetsTheCurrentRowHoweverTheWindowWasClosed)
     dialogs.onModal = [&](QDialog* d) {
         EXPECT_EQ(w.selectedKasaKodu(), merkez);   // each showing starts on the first row
         typeInto(w.EdtAraBul, QStringLiteral("ŞUBE KASA"));
-        Q_EMIT w.JvDBUltimGrid1->doubleClicked(w.JvDBUltimGrid1->model()->index(0, 0));
+        const QRect row = w.JvDBUltimGrid1->visualRect(w.JvDBUltimGrid1->model()->index(0, 0));
+        QTest::mouseDClick(w.JvDBUltimGrid1->viewport(), Qt::LeftButton, {}, row.center());
         EXPECT_FALSE(d->isVisible());
         return d->result();
     };
