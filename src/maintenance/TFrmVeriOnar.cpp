@@ -322,7 +322,6 @@ void TFrmVeriOnar::windowShown()
         setCloseOffered(true);
         return;
     }
-    BtnConnSTROlusturClick();
     tmrTaramaBaslat->start();
 }
 

@@ -85,14 +85,19 @@ TEST(TFrmVeriOnar, ScanStartsByItselfAndCloses)
     EXPECT_EQ(w->TXTBilgi->toPlainText(), QStringLiteral("Durum"));
     EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
 
+    int showings = 0;
     dialogs.onModal = [&](QDialog* d) {
         EXPECT_TRUE(w->tmrTaramaBaslat->isActive());
-        EXPECT_EQ(w->TXTConnSTR->text(), RepairScan::connectionString(fx.dataFolder(), QStringLiteral("Kasa.data"), QStringLiteral("x")));
+        // The connection text is the scan's to fill, table by table.
+        if (++showings == 1) {
+            EXPECT_TRUE(w->TXTConnSTR->text().isEmpty());
+        }
         EXPECT_TRUE(waitFor([&] { return !d->isVisible(); }));
         return d->result();
     };
     EXPECT_EQ(w->runModal(), QDialog::Accepted);
     EXPECT_FALSE(w->tmrTaramaBaslat->isActive());
+    EXPECT_EQ(w->TXTConnSTR->text(), RepairScan::connectionString(fx.dataFolder(), QStringLiteral("Kasa.data"), QStringLiteral("x")));
 
     const QString summary = RepairScan::summary(2, {1, 1, 2});
     ASSERT_EQ(dialogs.shown.size(), 2);
