@@ -400,10 +400,10 @@ void TFrmVeriOnar::Label2Click()
 
 void TFrmVeriOnar::Button3Click()
 {
-    const bool granted = !m_maintenanceCode.isEmpty() && EdtSifre->text() == m_maintenanceCode;
-    EdtSifre->clear();
-    if (!granted)
+    // Any other text does nothing; the right code is not left in the field.
+    if (m_maintenanceCode.isEmpty() || EdtSifre->text() != m_maintenanceCode)
         return;
+    EdtSifre->clear();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     PnlTanimlar->setVisible(true);

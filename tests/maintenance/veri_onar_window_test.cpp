@@ -171,6 +171,7 @@ TEST(TFrmVeriOnar, MaintenanceAccess)
         w->EdtSifre->setText(QStringLiteral("1234"));
         w->Button3->click();
         EXPECT_FALSE(w->PnlTanimlar->isVisible());
+        EXPECT_EQ(w->EdtSifre->text(), QStringLiteral("1234"));   // a wrong code does nothing
         w->EdtSifre->setText(QStringLiteral("9746"));
         w->Button3->click();
         EXPECT_TRUE(w->PnlTanimlar->isVisible());
