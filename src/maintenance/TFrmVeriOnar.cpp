@@ -429,6 +429,13 @@ void TFrmVeriOnar::newRowInGrid(QTableView* grid)
         q.append();
         q.post();
         grid->setCurrentIndex(model->index(q.recNo(), 0));
+        // The grids below follow the new row, as after any other key in these grids.
+        if (grid == DBGrid1) {
+            BTNAcTabloClick();
+            BtnConnSTROlusturClick();
+        } else if (grid == DBGrid2) {
+            BTNAcAlanClick();
+        }
     });
 }
 

@@ -198,6 +198,15 @@ TEST(TFrmVeriOnar, MaintenanceAccess)
         EXPECT_TRUE(w->DBGrid3->model()->setData(w->DBGrid3->model()->index(2, 0), QStringLiteral("Not")));
         EXPECT_TRUE(w->DBGrid3->model()->setData(w->DBGrid3->model()->index(2, 1), QStringLiteral("memo")));
 
+        // A new table belongs to the current database, and the field grid turns to it.
+        w->DBGrid2->setFocus();
+        QTest::keyClick(w->DBGrid2, Qt::Key_Insert);
+        EXPECT_EQ(w->DBGrid2->model()->rowCount(), 2);
+        EXPECT_EQ(w->metadata.AdoTablo.asInt(QStringLiteral("VeriTabaniID")),
+                  w->metadata.AdoVeriTabani.asInt(QStringLiteral("VeriTabaniID")));
+        EXPECT_EQ(w->DBGrid3->model()->rowCount(), 0);
+        EXPECT_TRUE(w->DBGrid2->model()->setData(w->DBGrid2->model()->index(1, 0), QStringLiteral("T2")));
+
         if (const QByteArray dir = qgetenv("KASA_SCREENSHOT_DIR"); !dir.isEmpty()) {
             d->resize(1100, 700);
             d->grab().save(QString::fromUtf8(dir) + QStringLiteral("/veri_onar_bakim.png"));
@@ -209,6 +218,7 @@ TEST(TFrmVeriOnar, MaintenanceAccess)
     Connection db;
     db.open(fx.kasaPath(), RepairFixture::kasaPassword());
     EXPECT_TRUE(db.columnNames(QStringLiteral("T1")).contains(QStringLiteral("Not")));
+    EXPECT_TRUE(db.tableExists(QStringLiteral("T2")));
 }
 
 TEST(TFrmVeriOnar, Screenshot)
