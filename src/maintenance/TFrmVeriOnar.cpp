@@ -322,7 +322,6 @@ void TFrmVeriOnar::windowShown()
         setCloseOffered(true);
         return;
     }
-    BtnConnSTROlusturClick();
     tmrTaramaBaslat->start();
 }
 
@@ -401,10 +400,10 @@ void TFrmVeriOnar::Label2Click()
 
 void TFrmVeriOnar::Button3Click()
 {
-    const bool granted = !m_maintenanceCode.isEmpty() && EdtSifre->text() == m_maintenanceCode;
-    EdtSifre->clear();
-    if (!granted)
+    // Any other text does nothing; the right code is not left in the field.
+    if (m_maintenanceCode.isEmpty() || EdtSifre->text() != m_maintenanceCode)
         return;
+    EdtSifre->clear();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     PnlTanimlar->setVisible(true);
@@ -430,6 +429,13 @@ void TFrmVeriOnar::newRowInGrid(QTableView* grid)
         q.append();
         q.post();
         grid->setCurrentIndex(model->index(q.recNo(), 0));
+        // The grids below follow the new row, as after any other key in these grids.
+        if (grid == DBGrid1) {
+            BTNAcTabloClick();
+            BtnConnSTROlusturClick();
+        } else if (grid == DBGrid2) {
+            BTNAcAlanClick();
+        }
     });
 }
 

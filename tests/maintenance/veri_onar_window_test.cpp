@@ -85,14 +85,19 @@ TEST(TFrmVeriOnar, ScanStartsByItselfAndCloses)
     EXPECT_EQ(w->TXTBilgi->toPlainText(), QStringLiteral("Durum"));
     EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
 
+    int showings = 0;
     dialogs.onModal = [&](QDialog* d) {
         EXPECT_TRUE(w->tmrTaramaBaslat->isActive());
-        EXPECT_EQ(w->TXTConnSTR->text(), RepairScan::connectionString(fx.dataFolder(), QStringLiteral("Kasa.data"), QStringLiteral("x")));
+        // The connection text is the scan's to fill, table by table.
+        if (++showings == 1) {
+            EXPECT_TRUE(w->TXTConnSTR->text().isEmpty());
+        }
         EXPECT_TRUE(waitFor([&] { return !d->isVisible(); }));
         return d->result();
     };
     EXPECT_EQ(w->runModal(), QDialog::Accepted);
     EXPECT_FALSE(w->tmrTaramaBaslat->isActive());
+    EXPECT_EQ(w->TXTConnSTR->text(), RepairScan::connectionString(fx.dataFolder(), QStringLiteral("Kasa.data"), QStringLiteral("x")));
 
     const QString summary = RepairScan::summary(2, {1, 1, 2});
     ASSERT_EQ(dialogs.shown.size(), 2);
@@ -166,6 +171,7 @@ TEST(TFrmVeriOnar, MaintenanceAccess)
         w->EdtSifre->setText(QStringLiteral("1234"));
         w->Button3->click();
         EXPECT_FALSE(w->PnlTanimlar->isVisible());
+        EXPECT_EQ(w->EdtSifre->text(), QStringLiteral("1234"));   // a wrong code does nothing
         w->EdtSifre->setText(QStringLiteral("9746"));
         w->Button3->click();
         EXPECT_TRUE(w->PnlTanimlar->isVisible());
@@ -192,6 +198,15 @@ TEST(TFrmVeriOnar, MaintenanceAccess)
         EXPECT_TRUE(w->DBGrid3->model()->setData(w->DBGrid3->model()->index(2, 0), QStringLiteral("Not")));
         EXPECT_TRUE(w->DBGrid3->model()->setData(w->DBGrid3->model()->index(2, 1), QStringLiteral("memo")));
 
+        // A new table belongs to the current database, and the field grid turns to it.
+        w->DBGrid2->setFocus();
+        QTest::keyClick(w->DBGrid2, Qt::Key_Insert);
+        EXPECT_EQ(w->DBGrid2->model()->rowCount(), 2);
+        EXPECT_EQ(w->metadata.AdoTablo.asInt(QStringLiteral("VeriTabaniID")),
+                  w->metadata.AdoVeriTabani.asInt(QStringLiteral("VeriTabaniID")));
+        EXPECT_EQ(w->DBGrid3->model()->rowCount(), 0);
+        EXPECT_TRUE(w->DBGrid2->model()->setData(w->DBGrid2->model()->index(1, 0), QStringLiteral("T2")));
+
         if (const QByteArray dir = qgetenv("KASA_SCREENSHOT_DIR"); !dir.isEmpty()) {
             d->resize(1100, 700);
             d->grab().save(QString::fromUtf8(dir) + QStringLiteral("/veri_onar_bakim.png"));
@@ -203,6 +218,7 @@ TEST(TFrmVeriOnar, MaintenanceAccess)
     Connection db;
     db.open(fx.kasaPath(), RepairFixture::kasaPassword());
     EXPECT_TRUE(db.columnNames(QStringLiteral("T1")).contains(QStringLiteral("Not")));
+    EXPECT_TRUE(db.tableExists(QStringLiteral("T2")));
 }
 
 TEST(TFrmVeriOnar, Screenshot)
