@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/DbError.h"
+#include "data/StoredValue.h"
 #include "data/TurkishText.h"
 
 #include <QDir>
@@ -90,40 +91,21 @@ Statement::~Statement()
 
 void Statement::bind(int index, const QVariant& value)
 {
+    const StoredValue stored = toStored(value);
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    switch (stored.kind) {
+    case StoredValue::Null:
         rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Short:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::QDate:
-            rc = sqlite3_bind_text(m_stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
-            break;
-        case QMetaType::QDateTime: {
-            const QDateTime dt = value.toDateTime();
-            const QString text = dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                                          : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            rc = sqlite3_bind_text(m_stmt, index, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT);
-        }
-        }
+        break;
+    case StoredValue::Integer:
+        rc = sqlite3_bind_int64(m_stmt, index, stored.integer);
+        break;
+    case StoredValue::Real:
+        rc = sqlite3_bind_double(m_stmt, index, stored.real);
+        break;
+    case StoredValue::Text:
+        rc = sqlite3_bind_text(m_stmt, index, stored.text.constData(), stored.text.size(), SQLITE_TRANSIENT);
+        break;
     }
     if (rc != SQLITE_OK)
         fail(m_db.handle(), QStringLiteral("Parametre bağlanamadı."), rc);

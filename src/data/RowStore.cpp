@@ -1,5 +1,7 @@
 #include "data/RowStore.h"
 
+#include "data/StoredValue.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <sqlcipher/sqlite3.h>
@@ -29,15 +31,6 @@ QVariant parseStoredDate(const char* text, int length)
         }
     }
     return QString::fromUtf8(text, length);
-}
-
-// How a value is written into the file: dates as ISO text, a time only where one was given.
-QString storedDateText(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(Qt::ISODate);
-    const QDateTime dt = value.toDateTime();
-    return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace
@@ -93,35 +86,22 @@ void RowStore::setFromStatement(int row, int column, sqlite3_stmt* statement, in
 
 void RowStore::set(int row, int column, const QVariant& value)
 {
+    const StoredValue stored = toStored(value);
     Cell c;
-    if (!value.isValid() || value.isNull()) {
-        cell(row, column) = c;
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    switch (stored.kind) {
+    case StoredValue::Null:
+        break;
+    case StoredValue::Integer:
         c.kind = Cell::Integer;
-        c.integer = value.toLongLong();
+        c.integer = stored.integer;
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case StoredValue::Real:
         c.kind = Cell::Real;
-        c.real = value.toDouble();
+        c.real = stored.real;
         break;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime: {
-        const QByteArray text = storedDateText(value).toUtf8();
-        c = textCell(text.constData(), size_t(text.size()));
+    case StoredValue::Text:
+        c = textCell(stored.text.constData(), size_t(stored.text.size()));
         break;
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        c = textCell(text.constData(), size_t(text.size()));
-    }
     }
     cell(row, column) = c;
 }
