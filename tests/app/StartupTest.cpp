@@ -94,6 +94,8 @@ protected:
         });
         program->createWindows();
         TfrmAnaFormKasa* w = program->anaForm();
+        // Offline unless a test says otherwise: no test reaches for the advertisement page.
+        w->IdIPWatch1.setAddressSource([] { return QStringList(); });
         w->show();
         w->FormShow();
         return w;
