@@ -375,13 +375,3 @@ bool Connection::inTransaction() const
 {
     return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
-
-QString Connection::engineMessage() const
-{
-    return engineText(m_db);
-}
-
-int Connection::engineCode() const
-{
-    return m_db ? sqlite3_errcode(m_db) : 0;
-}

@@ -87,9 +87,6 @@ public:
     bool inTransaction() const;
 
     sqlite3* handle() const { return m_db; }
-    // The engine's own words for its last failure.
-    QString engineMessage() const;
-    int engineCode() const;
 
 private:
     void registerTurkishRules();

@@ -18,7 +18,6 @@ public:
     void reset(int columns);
     int columns() const { return m_columns; }
     int rows() const { return m_columns ? int(m_cells.size() / size_t(m_columns)) : 0; }
-    void reserveRows(int rows) { m_cells.reserve(size_t(rows) * size_t(m_columns)); }
 
     // Appends the current row of a statement, one column of it per store column.
     void appendRow(sqlite3_stmt* statement, const QList<int>& sourceColumns);
