@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QColor>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class DataGrid;
+class Query;
+class QKeyEvent;
+
+// One sorted column of a ledger grid; a grid gives them in sort priority order.
+struct GridSortColumn
+{
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool operator==(const GridSortColumn&) const = default;
+};
+
+// The text that follows " order By " for the sorted columns: "[Tarih] DESC,[Aciklama] ASC".
+// Empty when no column is sorted.
+QString gridOrderText(const QList<GridSortColumn>& columns);
+
+// One condition of a column filter.
+struct GridFilterCondition
+{
+    enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual,
+                    Like, NotLike, Between, Blank, NotBlank };
+    Op op = Op::Equal;
+    QVariant value;    // text, number or QDate; Like takes the pattern with % and _
+    QVariant value2;   // the upper end of Between
+    bool operator==(const GridFilterCondition&) const = default;
+};
+
+// The filter of one column: one condition, or two joined with VE (and) / VEYA (or).
+struct GridColumnFilter
+{
+    QString field;
+    GridFilterCondition first;
+    std::optional<GridFilterCondition> second;
+    bool joinWithOr = false;
+    bool operator==(const GridColumnFilter&) const = default;
+};
+
+// A column of a ledger grid.
+struct LedgerColumn
+{
+    QString field;
+    QString caption;            // empty: the field name
+    int width = 0;              // pixels; 0 fits the column to the grid
+    bool visible = true;
+    Qt::Alignment alignment{};  // 0: numbers right, everything else left
+};
+
+// The grid of the cash book, the movement list and the daily analysis, over one data set.
+// It never filters or sorts the rows it holds on its own: a change of its column filters or
+// of its sorting is announced (filterChanged, sortingChanged) and the window lists again
+// through SQL with filterText() and gridOrderText(sortColumns()), so sums and printouts always
+// match what the grid shows. Every ability is switched on per window.
+class LedgerGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LedgerGrid(QWidget* parent = nullptr);
+    ~LedgerGrid() override;
+
+    void setQuery(Query* query, const QList<LedgerColumn>& columns);
+    Query* query() const;
+    DataGrid* view() const { return m_view; }
+    QList<LedgerColumn> columns() const { return m_columns; }
+
+    // ---- abilities
+    void setFilteringEnabled(bool enabled);
+    void setSortingEnabled(bool enabled);
+    // In-place editing: Enter moves to the next cell, a changed row is posted when the person
+    // leaves it, a row being edited survives the focus leaving the grid.
+    void setEditable(bool editable);
+    void setRowIndicator(bool shown);
+    void setMaxTextLines(int lines);
+    void setSingleCellSelection(bool single);
+    void setSelectionColors(const QColor& background, const QColor& text);
+    void setIncrementalSearch(bool enabled);
+    // The text drawn over an empty grid ("GÖRÜNTÜLENECEK KAYIT BULUNAMADI").
+    void setEmptyText(const QString& text);
+    // The new-item row ("Yeni Kayıt Eklemek için tıklayın."); a click on it emits
+    // newItemRowClicked. The window shows it only while its data set is empty.
+    void setNewItemRowText(const QString& text);
+    void setNewItemRowVisible(bool visible);
+    bool isNewItemRowVisible() const { return m_newItemRowVisible; }
+    // A footer under a column showing a value of another data set ("Giren Tutar :").
+    void setFooter(const QString& column, const QString& label, Query* source, const QString& sourceField);
+    // Changes the text a cell shows (the movement list shows "[ GİREN ]" for "GİREN").
+    using DisplayHook = std::function<QString(const QString& field, const QVariant& value, const QString& text)>;
+    void setDisplayHook(DisplayHook hook);
+    // Keys the grid hands to the window (F2, F4, F5, F10, Ctrl+F4, Ctrl+Delete): they are
+    // emitted through keyPressed and not handled by the grid.
+    void setForwardedKeys(const QList<QKeySequence>& keys);
+
+    // ---- filter
+    // The active filter as a condition over the data set's field names, in the dialect the
+    // windows write (dates as '#yyyy-mm-dd#' inside quotes, to be repaired by FncSQLMetinDuzelt;
+    // an empty value as NULL; columns joined with AND). Empty when no filter is set or the
+    // filter bar's check box has switched it off.
+    QString filterText() const;
+    QList<GridColumnFilter> columnFilters() const { return m_filters; }
+    void setColumnFilter(const GridColumnFilter& filter);   // replaces that column's filter
+    void removeColumnFilter(const QString& field);
+    void clearFilter();
+    bool isFilterActive() const { return m_filterActive; }
+    void setFilterActive(bool active);
+
+    // ---- sorting
+    QList<GridSortColumn> sortColumns() const { return m_sort; }
+    void setSortColumns(const QList<GridSortColumn>& columns);   // emits sortingChanged when different
+
+    // ---- column choice
+    void setColumnVisible(const QString& field, bool visible);
+    bool isColumnVisible(const QString& field) const;
+    // Only the columns' visibility is kept: one key per field in the named section.
+    void saveColumnVisibility(const QString& iniFile, const QString& section) const;
+    void loadColumnVisibility(const QString& iniFile, const QString& section);
+
+Q_SIGNALS:
+    void filterChanged();
+    void sortingChanged();
+    // A forwarded key; the window handles it.
+    void keyPressed(QKeyEvent* event);
+    void keyReleased(QKeyEvent* event);
+    void cellClicked(const QString& field);
+    void rowDoubleClicked();
+    void newItemRowClicked();
+
+private:
+    DataGrid* m_view = nullptr;
+    QList<LedgerColumn> m_columns;
+    QList<GridColumnFilter> m_filters;
+    QList<GridSortColumn> m_sort;
+    bool m_filterActive = true;
+    bool m_newItemRowVisible = false;
+};
