@@ -23,6 +23,8 @@ QString engineText(sqlite3* db)
     DbError::Kind kind = DbError::Kind::General;
     if (primary == SQLITE_NOTADB)
         kind = DbError::Kind::NotADatabase;
+    else if (primary == SQLITE_CORRUPT)
+        kind = DbError::Kind::Corrupt;
     else if (primary == SQLITE_CONSTRAINT)
         kind = DbError::Kind::Constraint;
     throw DbError(lead + QStringLiteral("\n") + engineText(db), kind);
@@ -256,7 +258,8 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
             throw DbError(QStringLiteral("Veri dosyası açılamadı: şifre yanlış ya da dosya bozuk (%1)\n%2")
                               .arg(nativePath, text),
                           DbError::Kind::NotADatabase);
-        throw DbError(cantOpen + QStringLiteral("\n") + text);
+        throw DbError(cantOpen + QStringLiteral("\n") + text,
+                      primary == SQLITE_CORRUPT ? DbError::Kind::Corrupt : DbError::Kind::General);
     }
     // A commit is kept across a power cut: the journal's deletion is synced to the folder too.
     // The rollback journal keeps the data one file whenever the program is closed.

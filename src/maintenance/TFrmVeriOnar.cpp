@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
+#include "maintenance/BackupPanel.h"
 #include "ui/DialogService.h"
 #include "ui/QueryModel.h"
 #include "ui/ErrorGuard.h"
@@ -145,6 +146,7 @@ void TFrmVeriOnar::buildControls()
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
     btnKapat->setAutoDefault(false);
     btnKapat->setVisible(false);   // offered only after a failed scan
+    YedekPaneli = new BackupPanel(this);
     connect(btnONAR, &QPushButton::clicked, this, &TFrmVeriOnar::btnONARClick);
     connect(btnKapat, &QPushButton::clicked, this, &TFrmVeriOnar::btnKapatClick);
 
@@ -276,6 +278,7 @@ void TFrmVeriOnar::buildControls()
     buttons->addWidget(Label2);
     buttons->addWidget(GizliPanel);
     buttons->addStretch(1);
+    buttons->addWidget(YedekPaneli);
     buttons->addWidget(btnONAR);
     buttons->addWidget(btnKapat);
     left->addLayout(buttons);
