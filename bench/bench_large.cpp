@@ -155,6 +155,11 @@ int main(int argc, char** argv)
         measure(db, c.title, c.sql);
         measure(db, (QByteArray(c.title) + " (before)").constData(), loadedWhole(c.sql));
     }
+    // Sorting a box's rows by description: the Turkish rules against the engine's own compare.
+    measure(db, "a box sorted by description (Turkish rules)",
+            {QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where KasaKodu=") + box, QStringLiteral(" Order By Aciklama")});
+    measure(db, "a box sorted by description (engine's binary compare)",
+            {QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where KasaKodu=") + box, QStringLiteral(" Order By Aciklama COLLATE BINARY")});
     measure(db, "box totals", {QStringLiteral("Select Sum(giren),Sum(cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"),
                                QStringLiteral("where KasaKodu=") + box});
     return 0;

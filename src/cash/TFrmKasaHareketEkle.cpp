@@ -194,7 +194,8 @@ void TFrmKasaHareketEkle::BTNYeniEkle()
 {
     ADOKasaHareket.clearSql();
     ADOKasaHareket.addSql(QStringLiteral("Select * from KasaHareket"));
-    ADOKasaHareket.open();
+    // Only a new row is added here: none of the book's rows is read.
+    ADOKasaHareket.openEmpty();
     VTBKasaAC();
     ADOKasaHareket.insert();
 }

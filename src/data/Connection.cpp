@@ -399,6 +399,21 @@ void Connection::rollback()
         execute(QStringLiteral("ROLLBACK"));
 }
 
+void Connection::setProgressHandler(std::function<void()> handler)
+{
+    m_progress = std::move(handler);
+    if (!m_db)
+        return;
+    if (!m_progress) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(m_db, 200000, [](void* self) {
+        static_cast<Connection*>(self)->m_progress();
+        return 0;
+    }, this);
+}
+
 bool Connection::inTransaction() const
 {
     return m_db && sqlite3_get_autocommit(m_db) == 0;
