@@ -1,9 +1,11 @@
 #include "app/TfrmAnaFormKasa.h"
 
+#include "app/DosyaAc.h"
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasalar.h"
 #include "data/CashDatabase.h"
+#include "maintenance/CompanionOffer.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "settings/AppSettings.h"
 #include "ui/Artwork.h"
@@ -400,7 +402,10 @@ void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 
 void TfrmAnaFormKasa::cxLabel1Click()
 {
-    // The companion program's offer comes with the download window.
+    guarded(this, [this] {
+        if (auto* download = m_program.download())
+            CompanionOffer(this, *download, m_program.appSettings(), m_program.programFolder(), DosyaAc).run();
+    });
 }
 
 void TfrmAnaFormKasa::mnuIletisimClick()
