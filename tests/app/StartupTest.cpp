@@ -382,9 +382,16 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown[2].caption, QStringLiteral("KASA HAREKET EKLE"));
 
     // Entries whose windows are not there yet do nothing.
-    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket, w->cxLabel1})
+    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket})
         emit entry->clicked();
     EXPECT_EQ(dialogs.shown.size(), 3);
+
+    // The companion offer asks first; answered No, nothing is downloaded.
+    emit w->cxLabel1->clicked();
+    ASSERT_EQ(dialogs.shown.size(), 4);
+    EXPECT_EQ(dialogs.shown[3].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[3].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe.part")));
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);
     EXPECT_TRUE(w->isHidden());
