@@ -169,3 +169,26 @@ TEST_F(DownloadWindow, ClosingTheWindowCancelsAStalledDownload)
 }
 
 } // namespace
+
+namespace {
+
+// Set KASA_SCREENSHOT_DIR to look at the window in the middle of a slow download.
+TEST_F(DownloadWindow, ScreenshotDuringASlowDownload)
+{
+    const QString shots = qEnvironmentVariable("KASA_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "KASA_SCREENSHOT_DIR not set";
+    LocalHttpServer server(200 * 1024);
+    server.trickleDelay = std::chrono::milliseconds(20);
+    const QString target = dir.filePath(QStringLiteral("Cari Hesap/kurulum/vemlosetup.exe.part"));
+    dialogs.onModal = [&](QDialog* d) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.DownProgress->value() > 60 * 1024; }, 20000));
+        d->grab().save(QDir(shots).filePath(QStringLiteral("indirme.png")));
+        d->reject();
+        return d->result();
+    };
+    window.myDownFile(server.url("/trickles?surum=1.2&dil=tr&kaynak=kasa-programi-ana-menu"), target,
+                      QStringLiteral("Cari Hesap Programı İndir"));
+}
+
+} // namespace
