@@ -1,9 +1,10 @@
 #pragma once
 
 // The program's own settings file, "Kasa.ini" in the settings folder: database passwords, the
-// maintenance access code, two web addresses and the installer's checksum. The file is made with the default values when
-// it is missing, so a person can find and change them; every value is read from the file when
-// it is asked for. Secrets read here must never be printed, logged or shown.
+// maintenance access code, two web addresses and the companion installer's checksum. The file
+// is made with the default values when it is missing, so a person can find and change them;
+// every value is read from the file when it is asked for. Secrets read here must never be
+// printed, logged or shown.
 
 #include <QString>
 
