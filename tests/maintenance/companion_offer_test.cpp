@@ -64,7 +64,6 @@ TEST(CompanionOffer, OpensOnlyAWholeVerifiedInstaller)
         dialogs.onModal = [&](QDialog* d) {
             // A success closes the window; after a failure the person presses İptal.
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window.downloading(); }, 10000));
-            QTest::qWait(20);
             if (d->isVisible())
                 d->reject();
             return d->result();

@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,9 +170,12 @@ TEST_F(DownloadThread, StalledTransferEndsOnStopOrTimeOut)
 {
     {
         TIndyInAThread thread(server.url("/stalls"), target(), 1);
-        QSignalSpy work(&thread, &TIndyInAThread::work);
+        QObject receiver;
+        bool someBytesIn = false;
+        QObject::connect(&thread, &TIndyInAThread::work, &receiver, [&] { someBytesIn = true; },
+                         Qt::QueuedConnection);
         thread.start();
-        ASSERT_TRUE(work.wait(10000));   // the first 100 bytes are in
+        ASSERT_TRUE(QTest::qWaitFor([&] { return someBytesIn; }, 10000));   // the first 100 bytes
         thread.requestStop();
         ASSERT_TRUE(thread.wait(QDeadlineTimer(10000)));
         EXPECT_EQ(thread.outcome().status, Status::Cancelled);

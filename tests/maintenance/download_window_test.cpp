@@ -116,8 +116,8 @@ TEST_F(DownloadWindow, FailureStaysOpenUntilIptal)
     bool openAfterFailure = false;
     QString statusAfterFailure;
     dialogs.onModal = [&](QDialog* d) {
+        // Every report of the thread has been handled once it is let go.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.downloading(); }, 10000));
-        QTest::qWait(50);   // a failure that closed the window would have done so by now
         openAfterFailure = d->isVisible();
         statusAfterFailure = window.lblDurum->text();
         QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
