@@ -217,6 +217,36 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<DownloadTransfer*>(user)->tick() ? 0 : 1;
 }
 
+// The request: certificates and host names checked, a few redirects followed but never from
+// HTTPS down to HTTP, no proxy, the program named as the user agent, and the rest of the file
+// asked for when a part of it is there already. libcurl copies the texts it is given.
+void configure(CURL* c, DownloadTransfer& transfer, char* errorBuffer)
+{
+    const QByteArray url = transfer.thread.URL.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, url.toLower().startsWith("https:") ? "https" : "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, TIndyInAThread::userAgent().toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PROXY, "");   // no proxy, whatever the environment says
+    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (transfer.resumeFrom > 0)
+        curl_easy_setopt(c, CURLOPT_RANGE, (QByteArray::number(transfer.resumeFrom) + '-').constData());
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+}
+
 } // namespace
 
 TIndyInAThread::TIndyInAThread(const QString& URL_, const QString& LocalFilename_, int UniqueID_, QObject* parent)
@@ -254,38 +284,11 @@ void TIndyInAThread::run()
     transfer.sinceLastByte.start();
     ShowProgress = true;
 
-    CURL* HTTPClientInsideAThread = curl_easy_init();
+    CURL* const http = curl_easy_init();   // the thread's own HTTP client
     char curlError[CURL_ERROR_SIZE] = {};
-    const QByteArray url = URL.toUtf8();
-    const QByteArray agent = userAgent().toUtf8();
-    const QByteArray range = QByteArray::number(transfer.resumeFrom) + '-';
-    // A redirect never leaves HTTPS for plain HTTP.
-    const char* redirectProtocols = url.toLower().startsWith("https:") ? "https" : "http,https";
-    CURL* c = HTTPClientInsideAThread;
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(c, CURLOPT_PROXY, "");   // no proxy, whatever the environment says
-    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
-    if (transfer.resumeFrom > 0)
-        curl_easy_setopt(c, CURLOPT_RANGE, range.constData());
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-
-    const CURLcode code = curl_easy_perform(c);
+    if (http)
+        configure(http, transfer, curlError);
+    const CURLcode code = http ? curl_easy_perform(http) : CURLE_OUT_OF_MEMORY;
     if (transfer.bodyStarted) {
         transfer.postProgress();
         if (ShowProgress)
@@ -295,7 +298,7 @@ void TIndyInAThread::run()
         transfer.error = QStringLiteral("Hedef dosya yazılamıyor: ") + file.errorString();
     m_outcome = transfer.outcome(code, curlError);
     file.close();
-    curl_easy_cleanup(HTTPClientInsideAThread);
+    curl_easy_cleanup(http);
     ShowProgress = false;
 
     if (m_outcome.completed())

@@ -104,8 +104,6 @@ TfDownLoad::TfDownLoad(QWidget* parent) : QDialog(parent)
     mmBilgi->setGeometry(0, height() + 10, width(), 80);
 }
 
-TfDownLoad::~TfDownLoad() = default;
-
 QString TfDownLoad::receivingText(qint64 bytesSoFar)
 {
     return QStringLiteral("İndiriliyor... Toplam :") + QString::number(bytesSoFar / 1024) + QStringLiteral(" kb");
@@ -128,7 +126,6 @@ DownloadOutcome TfDownLoad::myDownFile(const QString& Kaynak, const QString& Hed
     m_closing = false;
 
     auto* thread = new TIndyInAThread(Kaynak, Hedef, 1, this);
-    thread->setReadTimeout(m_readTimeout);
     // Reports of a thread that is no longer the current one are dropped.
     const auto current = [this, thread] { return m_thread == thread; };
     connect(thread, &TIndyInAThread::workBegin, this,

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <chrono>
 
 class QLabel;
 class QPlainTextEdit;
@@ -23,7 +22,6 @@ public:
     static constexpr int LabelLength = 60;
 
     explicit TfDownLoad(QWidget* parent = nullptr);
-    ~TfDownLoad() override;
 
     static QString designedCaption() { return QStringLiteral("Program İndirme"); }
     static QString waitingText() { return QStringLiteral("Lütfen Bekleyin.."); }
@@ -41,8 +39,6 @@ public:
     DownloadOutcome myDownFile(const QString& Kaynak, const QString& Hedef, const QString& iTitle,
                                bool FormShow = true);
 
-    // For tests: the read time-out the next download gets.
-    void setReadTimeout(std::chrono::milliseconds timeout) { m_readTimeout = timeout; }
     // True while a download thread runs.
     bool downloading() const { return !m_thread.isNull(); }
 
@@ -71,7 +67,6 @@ private:
 
     QPointer<TIndyInAThread> m_thread;
     DownloadOutcome m_outcome;
-    std::chrono::milliseconds m_readTimeout = TIndyInAThread::DefaultReadTimeout;
     int m_progressShift = 0;   // bytes are shifted right so that large files fit the bar
     bool m_closing = false;
 };
