@@ -47,9 +47,14 @@ bool CompanionOffer::run()
         break;
     case DownloadOutcome::Status::Cancelled:
         return refuse(QStringLiteral("İndirme iptal edildi.") + kNotStarted);
-    default:
+    default: {
+        // A part the server cannot go on from (longer than its file) would fail every time.
+        const bool restart = outcome.httpStatus == 416 && QFile::remove(partial);
         return refuse(QStringLiteral("Kurulum dosyası indirilemedi: ") + outcome.error
-                      + QStringLiteral("\nYeniden denendiğinde indirme kaldığı yerden sürer.") + kNotStarted);
+                      + (restart ? QStringLiteral("\nYarım dosya silindi; yeniden denendiğinde indirme baştan başlar.")
+                                 : QStringLiteral("\nYeniden denendiğinde indirme kaldığı yerden sürer."))
+                      + kNotStarted);
+    }
     }
     if (outcome.announcedSize < 0 || outcome.fileSize != outcome.announcedSize)
         return refuse(QStringLiteral("Sunucu dosyanın boyutunu bildirmedi; dosyanın tam indiği doğrulanamadı.")

@@ -41,6 +41,7 @@ TEST(CompanionOffer, OpensOnlyAWholeVerifiedInstaller)
         {"Yes, checksum differs", true, "/file", QByteArray(64, 'a'), {}, false, "SHA-256", {}},
         {"Yes, not found", true, "/missing", {}, {}, false, "HTTP 404", {}},
         {"Yes, size not announced", true, "/ignores-range", {}, {}, false, "boyutunu bildirmedi", {}},
+        {"Yes, part longer than the file", true, "/file", {}, server.body + "fazla", false, "baştan başlar", "bytes=5005-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +104,9 @@ TEST(CompanionOffer, OpensOnlyAWholeVerifiedInstaller)
             QFile file(installer);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), server.body);
+            EXPECT_FALSE(QFileInfo::exists(installer + QStringLiteral(".part")));
+        }
+        if (c.partial.size() > server.body.size()) {
             EXPECT_FALSE(QFileInfo::exists(installer + QStringLiteral(".part")));
         }
     }
