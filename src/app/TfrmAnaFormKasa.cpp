@@ -1,12 +1,14 @@
 #include "app/TfrmAnaFormKasa.h"
 
 #include "app/Backups.h"
+#include "app/DosyaAc.h"
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasalar.h"
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
+#include "maintenance/CompanionOffer.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "settings/AppSettings.h"
 #include "ui/Artwork.h"
@@ -434,7 +436,10 @@ void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 
 void TfrmAnaFormKasa::cxLabel1Click()
 {
-    // The companion program's offer comes with the download window.
+    guarded(this, [this] {
+        if (auto* download = m_program.download())
+            CompanionOffer(this, *download, m_program.appSettings(), m_program.programFolder(), DosyaAc).run();
+    });
 }
 
 void TfrmAnaFormKasa::mnuIletisimClick()
