@@ -350,7 +350,10 @@ GridFilterPopup* LedgerGrid::openFilterPopup(const QString& field)
     });
     popup->move(m_header->mapToGlobal(QPoint(std::max(0, m_header->sectionViewportPosition(column)), m_header->height())));
     popup->show();
-    popup->searchField()->setFocus();
+    if (popup->searchField()->isHidden())
+        popup->list()->setFocus();
+    else
+        popup->searchField()->setFocus();
     return popup;
 }
 
@@ -483,8 +486,12 @@ void LedgerGrid::placeOverlays()
         const int i = columnIndex(f.column);
         const bool shown = i >= 0 && !m_grid->isColumnHidden(i);
         f.text->setVisible(shown);
-        if (shown)
-            f.text->setGeometry(offset + m_grid->columnViewportPosition(i), 0, std::max(m_grid->columnWidth(i) - 4, 20), 20);
+        if (shown) {
+            // Ends at the column's right edge; a label wider than the column reaches to the left.
+            const int right = offset + m_grid->columnViewportPosition(i) + m_grid->columnWidth(i) - 4;
+            const int width = std::max(m_grid->columnWidth(i) - 4, f.text->sizeHint().width());
+            f.text->setGeometry(right - width, 0, width, 20);
+        }
     }
 }
 
@@ -543,6 +550,8 @@ QMenu* LedgerGrid::headerMenu(const QString& field)
 bool LedgerGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
+        // Again once the view has settled: a scroll bar that comes or goes resizes it once more.
+        QMetaObject::invokeMethod(this, [this] { fitColumns(); placeOverlays(); }, Qt::QueuedConnection);
         fitColumns();
         placeOverlays();
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
