@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/SqlText.h"
+#include "data/TurkishText.h"
 #include "ui/DisplayFormat.h"
 
 #include <QDate>
@@ -195,20 +196,27 @@ QVariantList gridDistinctValues(Connection& db, const QString& table, const QStr
     QString sql = QStringLiteral("SELECT DISTINCT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL AND \"%1\" <> ''").arg(name, from);
     QVariantList params;
     if (!search.isEmpty()) {
-        // The search text is a bound value; its own % and _ are plain characters.
-        QString pattern = search;
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        pattern.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-        pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        sql += QStringLiteral(" AND \"%1\" LIKE ?1 ESCAPE '\\'").arg(name);
-        params << pattern + QLatin1Char('%');
+        // The search text is a bound value; the column's first characters are compared with
+        // it by the connection's Turkish collation, case ignored.
+        sql += QStringLiteral(" AND substr(\"%1\", 1, ?2) = ?1 COLLATE NOCASE").arg(name);
+        params << search << int(search.size());
     }
-    sql += QStringLiteral(" ORDER BY 1 COLLATE NOCASE LIMIT %1").arg(limit);
+    // No ORDER BY: the database stops after `limit` different values instead of sorting the
+    // whole table; the few found are put in Turkish order here.
+    sql += QStringLiteral(" LIMIT %1").arg(limit);
     Statement st(db, sql);
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params[i]);
     QVariantList values;
     while (st.step())
         values << st.value(0);
+    std::sort(values.begin(), values.end(), [](const QVariant& a, const QVariant& b) {
+        const bool aText = a.typeId() == QMetaType::QString, bText = b.typeId() == QMetaType::QString;
+        if (aText && bText)
+            return TurkishText::compare(a.toString(), b.toString()) < 0;
+        if (aText != bText)
+            return bText;   // numbers before texts, as the database orders them
+        return a.toDouble() < b.toDouble();
+    });
     return values;
 }

@@ -25,7 +25,8 @@ QString gridOperatorName(GridFilterCondition::Op op);
 // A plain click sorts by that column alone; with adding (Shift) the other columns stay.
 QList<GridSortColumn> gridSortAfterClick(const QList<GridSortColumn>& sort, const QString& field, bool adding);
 
-// Up to `limit` distinct values of a column of a table, in Turkish order; with a search text,
-// only values that start with it (Turkish rules, case ignored). Values come back as stored.
+// Up to `limit` distinct values of a column of a table (the first ones the database meets),
+// in Turkish order; with a search text, only values that start with it (Turkish rules, case
+// ignored). Values come back as stored.
 QVariantList gridDistinctValues(Connection& db, const QString& table, const QString& field,
                                 const QString& search, int limit);

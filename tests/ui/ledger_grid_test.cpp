@@ -231,6 +231,13 @@ TEST_F(LedgerGridFixture, DropDownListsTheDatabaseValuesAndTheCustomDialogBuilds
     for (int i = 0; i < popup->list()->count(); ++i)
         items << popup->list()->item(i)->text();
     EXPECT_EQ(items, QStringList({"(Tümü)", "(Özel...)", "(Boş)", "(Boş Olmayan)", "Başka", "ışık", "Kira", "Maaş"}));
+    // The search field asks the database for values that start with the text, Turkish rules.
+    for (const auto& [typed, found] : {std::pair{"kİ", "Kira"}, std::pair{"I", "ışık"}, std::pair{"başk", "Başka"}}) {
+        popup->searchField()->setText(QString::fromUtf8(typed));
+        ASSERT_EQ(popup->list()->count(), 5) << typed;
+        EXPECT_EQ(popup->list()->item(4)->text(), QString::fromUtf8(found));
+    }
+    popup->searchField()->clear();
     popup->choose(popup->list()->item(items.indexOf(QStringLiteral("Maaş"))));
     EXPECT_EQ(grid.filterText(), QStringLiteral("([Aciklama] = 'Maaş')"));
 
