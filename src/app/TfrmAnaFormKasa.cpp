@@ -6,6 +6,7 @@
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasalar.h"
 #include "data/CashDatabase.h"
+#include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 #include "maintenance/CompanionOffer.h"
