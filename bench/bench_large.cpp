@@ -103,7 +103,7 @@ void measure(Connection& db, const char* title, const QStringList& sql, bool emp
         Query q(&db, QStringLiteral("q"));
         q.setSql(sql);
         if (empty)
-            q.openEmpty();
+            q.openForAppend();
         else
             q.open();
         for (int r = 0; r < std::min(kScreenRows, q.recordCount()); ++r)

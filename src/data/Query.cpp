@@ -174,9 +174,9 @@ void Query::open()
     openStatement(Reading::Rows);
 }
 
-void Query::openEmpty()
+void Query::openForAppend()
 {
-    openStatement(Reading::Nothing);
+    openStatement(Reading::FirstRow);
 }
 
 QString Query::keyStatement(const QString& jet, const QString& sqlite, const QString& keyField) const
@@ -290,8 +290,11 @@ void Query::openStatement(Reading reading)
         rows.resetPaged(n, keyColumn, std::move(listed), pageReader(m_db, table, keyField, columnNames));
     } else {
         rows.reset(n);
-        while (reading == Reading::Rows && st.step())
+        while (st.step()) {
             rows.appendRow(st.handle(), sourceColumn);
+            if (reading == Reading::FirstRow)
+                break;
+        }
     }
 
     // Only now replace the old state: a failed open leaves nothing half-loaded.

@@ -61,9 +61,10 @@ public:
     // reads the keys of its rows in order and the rows by key in pages as they are looked at;
     // any other statement loads its whole result.
     void open();
-    // Opens the data set with no row, for adding rows: the statement is checked and its fields
-    // are known, but nothing is read.
-    void openEmpty();
+    // Opens the data set for adding rows: the statement is checked and its fields are known,
+    // but only its first row is read, however many it has (a window that shows the current row
+    // before it adds one still sees it).
+    void openForAppend();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     bool isPaged() const { return m_rows.isPaged(); }
@@ -134,7 +135,7 @@ Q_SIGNALS:
 
 private:
     struct FieldSettings { QString displayFormat, editMask, label; };
-    enum class Reading { Rows, Nothing };
+    enum class Reading { Rows, FirstRow };
 
     void openStatement(Reading reading);
     // The statement that lists the keys of a listing's rows, or empty when it cannot be paged.

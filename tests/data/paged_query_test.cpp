@@ -119,19 +119,21 @@ TEST_F(PagedListing, LocateEditPostRemoveAndAppendOnALaterPage)
     EXPECT_EQ(q->recordCount(), count);
 }
 
-TEST_F(PagedListing, OpenEmptyReadsNoRowAndStillAddsOne)
+TEST_F(PagedListing, OpenForAppendReadsOneRowAndStillAddsOne)
 {
     Query q(&t.db, QStringLiteral("ADOKasaHareket"));
-    q.setSql({QStringLiteral("Select * from KasaHareket order by KasaHareketKodu")});
-    q.openEmpty();
+    q.setSql({QStringLiteral("Select * from KasaHareket")});
+    q.openForAppend();
     EXPECT_TRUE(q.isOpen());
-    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_FALSE(q.isPaged());
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.value(QStringLiteral("KasaHareketKodu")).toInt(), 1);
     EXPECT_TRUE(q.hasField(QStringLiteral("Tutar")));
     q.append();
     q.setValue(QStringLiteral("KasaKodu"), 1);
     q.setValue(QStringLiteral("Tutar"), 5.5);
     q.post();
-    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.recordCount(), 2);
     EXPECT_GT(q.value(QStringLiteral("KasaHareketKodu")).toInt(), kRows);
 }
 
