@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
+#include "movements/TFrmKasaHareket.h"
 #include "cash/TFrmKasalar.h"
 #include "data/CashDatabase.h"
 #include "maintenance/TFrmHakkinda.h"
@@ -390,7 +391,8 @@ void TfrmAnaFormKasa::mnuKasaDefteriClick()
 
 void TfrmAnaFormKasa::mnuKasaHareketListClick()
 {
-    // Shows the movement list modally once that window has joined.
+    if (auto* movements = m_program.kasaHareket())
+        movements->showModal();
 }
 
 void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
