@@ -176,13 +176,12 @@ void TFrmKasaHareket::buildInterface()
     LBLAciklama = boundText(&AdoKasalar, "Aciklama", this);
 
     auto* boxInfo = new QGridLayout;
-    boxInfo->addWidget(LBLKasaAdi, 0, 0, 1, 2);
-    boxInfo->addWidget(boldLabel(QStringLiteral("Kasa Adresi :"), this), 1, 0, Qt::AlignRight);
-    boxInfo->addWidget(LBLKasaAdres, 1, 1);
-    boxInfo->addWidget(boldLabel(QStringLiteral("Yetkili :"), this), 2, 0, Qt::AlignRight);
-    boxInfo->addWidget(LBLYetkili, 2, 1);
-    boxInfo->addWidget(boldLabel(QStringLiteral("Açıklama :"), this), 3, 0, Qt::AlignRight);
-    boxInfo->addWidget(LBLAciklama, 3, 1);
+    boxInfo->addWidget(boldLabel(QStringLiteral("Kasa Adresi :"), this), 0, 0, Qt::AlignRight);
+    boxInfo->addWidget(LBLKasaAdres, 0, 1);
+    boxInfo->addWidget(boldLabel(QStringLiteral("Yetkili :"), this), 1, 0, Qt::AlignRight);
+    boxInfo->addWidget(LBLYetkili, 1, 1);
+    boxInfo->addWidget(boldLabel(QStringLiteral("Açıklama :"), this), 2, 0, Qt::AlignRight);
+    boxInfo->addWidget(LBLAciklama, 2, 1);
     boxInfo->setColumnStretch(1, 1);
 
     CBTarihAraligi = new QGroupBox(QStringLiteral("Tarih Aralığı"), this);
@@ -195,6 +194,7 @@ void TFrmKasaHareket::buildInterface()
     for (QDateEdit* d : {EDTBaslaTarih, EdtBitisTarih}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        d->setMinimumWidth(120);
     }
     auto* range = new QGridLayout(CBTarihAraligi);
     range->addWidget(new QLabel(QStringLiteral("Başla T."), CBTarihAraligi), 0, 0);
@@ -212,16 +212,20 @@ void TFrmKasaHareket::buildInterface()
     BTNAcKasaHareket->setObjectName(QStringLiteral("BTNAcKasaHareket"));
     BTNAcKasaHareket->setAutoDefault(false);
     BTNAcKasaHareket->setMinimumHeight(40);
+    BTNAcKasaHareket->setMinimumWidth(100);
     connect(BTNAcKasaHareket, &QPushButton::clicked, this, &TFrmKasaHareket::BTNAcKasaHareketClick);
 
     auto* rangeColumn = new QVBoxLayout;
     rangeColumn->addWidget(CBTarihAraligi);
     rangeColumn->addWidget(CBSifirListeleme);
-    auto* head = new QHBoxLayout;
-    head->addLayout(boxInfo, 1);
-    head->addLayout(rangeColumn);
-    head->addWidget(RDislemTuru);
-    head->addWidget(BTNAcKasaHareket, 0, Qt::AlignVCenter);
+    auto* choices = new QHBoxLayout;
+    choices->addLayout(boxInfo, 1);
+    choices->addLayout(rangeColumn);
+    choices->addWidget(RDislemTuru, 0, Qt::AlignTop);
+    choices->addWidget(BTNAcKasaHareket, 0, Qt::AlignVCenter);
+    auto* head = new QVBoxLayout;
+    head->addWidget(LBLKasaAdi);
+    head->addLayout(choices);
 
     // ---- movement grid: read-only, filtered and sorted through SQL
     DBGCxKasaHareket = new LedgerGrid(this);

@@ -406,7 +406,8 @@ TEST_F(MovementListFixture, WindowPictures)
     // The window first, then the previews it opens, in this order.
     QStringList names{"kasa_hareket", "kasa_hareket_listesi_1", "kasa_hareket_listesi_2", "tahsil_tediye_makbuzu"};
     dialogs.onModal = [&](QDialog* d) {
-        d->resize(1200, 800);
+        d->setWindowState(Qt::WindowNoState);
+        d->resize(1400, 850);
         QApplication::processEvents();
         d->grab().save(folder + QLatin1Char('/') + names.takeFirst() + QStringLiteral(".png"));
         if (d == list) {
