@@ -1,3 +1,5 @@
+#include "common/TempDatabase.h"
+#include "data/Dialect.h"
 #include "movements/MovementListing.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,26 @@ TEST(MovementListing, ShowingRangeAndItsPrintedText)
     }
     EXPECT_EQ(MovementListing::tarihAralik(true, {2026, 9, 1}, {2026, 12, 31}), "'01.09.2026 İle 31.12.2026 '");
     EXPECT_EQ(MovementListing::tarihAralik(false, {2026, 9, 1}, {2026, 12, 31}), "'Tüm'");
+}
+
+// A box may hold a million movements: each listing and its totals must narrow the box's rows
+// through an index, never by reading the whole table or the whole box.
+TEST(MovementListing, ListingsAreAnsweredFromAnIndex)
+{
+    TempDatabase tmp;
+    for (bool range : {true, false})
+        for (int kind : {MovementListRequest::All, MovementListRequest::In, MovementListRequest::Out}) {
+            const QString w = MovementListing::condition(request(range, kind));
+            for (const QStringList& sql : {MovementListing::listStatement(w, "Tarih"), MovementListing::listStatement(w, "[Giren] DESC"),
+                                           MovementListing::totalsStatement(w)}) {
+                Statement plan(tmp.db, "EXPLAIN QUERY PLAN " + Dialect::toSqlite(sql.join('\n')));
+                QString steps;
+                while (plan.step())
+                    steps += plan.textValue(3) + '\n';
+                const QString expected = range ? "KasaKodu=? AND " : "KasaKodu=?";
+                EXPECT_TRUE(steps.contains(expected) && !steps.contains("SCAN")) << sql.join('\n').toStdString() << "\n" << steps.toStdString();
+            }
+        }
 }
 
 } // namespace
