@@ -257,6 +257,22 @@ TEST_F(MovementListFixture, DeletingAsksAndTheTotalsFollow)
     }
 }
 
+// Moving to a box with the keyboard lists it as a click does; a box without movements shows
+// empty totals and its stale stored totals become 0.
+TEST_F(MovementListFixture, ABoxWithoutMovementsReachedByKeyboard)
+{
+    add(merkez, 0, 10, today, QStringLiteral("a"));
+    tmp.db.execute(QStringLiteral("UPDATE KasaTanim SET TopGiren=50, TopCikan=0, TopKalan=50 WHERE KasaKodu=?1"), {sube});
+    show();
+    list->DBGKasaListe->setFocus();
+    QTest::keyClick(list->DBGKasaListe, Qt::Key_Down);
+    EXPECT_EQ(list->LBLKasaAdi->text(), QStringLiteral("ŞUBE KASA"));
+    EXPECT_EQ(listed(), QStringList());
+    for (DBText* total : {list->LBLGenelGiren, list->LBLGenelKalan, list->LBLListeGiren, list->LBLListeKalan})
+        EXPECT_EQ(total->text(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TopGiren FROM KasaTanim WHERE KasaKodu=?1"), {sube}).toDouble(), 0.0);
+}
+
 TEST_F(MovementListFixture, CtrlDeleteInTheBoxListDeletesNothing)
 {
     show();
