@@ -37,10 +37,12 @@ void fill(Connection& db)
 {
     const int total = kBigBoxMovements + kOtherBoxMovements;
     std::fprintf(stderr, "Building %d movements in %s ...\n", total, qPrintable(benchFile()));
-    db.execute(QStringLiteral("DROP TABLE IF EXISTS KasaHareket; DROP TABLE IF EXISTS KasaTanim; DROP TABLE IF EXISTS Yazdir;"));
+    for (const char* table : {"KasaHareket", "KasaTanim", "Yazdir"})
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     Schema::createCashTables(db);
     Transaction tx(db);
-    db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA'), ('ŞUBE KASA')"));
+    db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA')"));
+    db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('ŞUBE KASA')"));
     Statement insert(db, QStringLiteral(
         "INSERT INTO KasaHareket (KasaKodu, KasaAdi, IslemKodu, IslemTuru, EvrakKodu, Tarih, Aciklama, Tutar, Giren, Cikan, TransferKodu) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0)"));

@@ -193,8 +193,8 @@ TEST_F(MovementListFixture, SortingRunsTheListAgainInTheGridsOrder)
 // The box row is written only when a stored total differs from the sums.
 TEST_F(MovementListFixture, StoredTotalsAreWrittenOnlyWhenTheyDiffer)
 {
-    tmp.db.execute(QStringLiteral("CREATE TABLE Yazilan (KasaKodu INTEGER);"
-                                  "CREATE TRIGGER KasaYazildi AFTER UPDATE ON KasaTanim BEGIN INSERT INTO Yazilan VALUES (new.KasaKodu); END;"));
+    tmp.db.execute(QStringLiteral("CREATE TABLE Yazilan (KasaKodu INTEGER)"));
+    tmp.db.execute(QStringLiteral("CREATE TRIGGER KasaYazildi AFTER UPDATE ON KasaTanim BEGIN INSERT INTO Yazilan VALUES (new.KasaKodu); END"));
     add(merkez, 0, 100.1, today, QStringLiteral("a"));
     add(merkez, 1, 0.2, today, QStringLiteral("b"));
     const double in = 100.1, out = 0.2;
@@ -271,6 +271,30 @@ TEST_F(MovementListFixture, ABoxWithoutMovementsReachedByKeyboard)
     for (DBText* total : {list->LBLGenelGiren, list->LBLGenelKalan, list->LBLListeGiren, list->LBLListeKalan})
         EXPECT_EQ(total->text(), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT TopGiren FROM KasaTanim WHERE KasaKodu=?1"), {sube}).toDouble(), 0.0);
+}
+
+// A column filter of the grid reaches the database: the list and "LİSTE TOPLAMI" cover the
+// same rows, the general totals the whole box. Keys pressed in the grid reach the window.
+TEST_F(MovementListFixture, GridFilterAndKeysOfTheGrid)
+{
+    add(merkez, 0, 100, today, QStringLiteral("kira"));
+    add(merkez, 0, 40, today, QStringLiteral("ŞUBE TAHSİLATI"));
+    add(merkez, 1, 15, today, QStringLiteral("su faturası"));
+    show();
+    GridColumnFilter filter;
+    filter.field = QStringLiteral("Aciklama");
+    filter.first = {GridFilterCondition::Op::Like, QStringLiteral("%şube%")};
+    list->DBGCxKasaHareket->setColumnFilter(filter);
+    EXPECT_TRUE(list->AdoHareketKasa.sql().last().contains(QStringLiteral(" AND ([Aciklama] LIKE '%şube%')")))
+        << list->AdoHareketKasa.sql().last().toStdString();
+    EXPECT_EQ(listed(), QStringList{"ŞUBE TAHSİLATI"});
+    EXPECT_EQ(listTotal("TopGiren").toDouble(), 40.0);
+    EXPECT_EQ(list->LBLGenelGiren->text(), QStringLiteral("140,00"));
+
+    list->DBGCxKasaHareket->view()->setFocus();
+    QTest::keyClick(list->DBGCxKasaHareket->view(), Qt::Key_F5);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Kasa Hareketini Silmek İstediğinize Emin Misiniz? "});
+    EXPECT_EQ(count(QStringLiteral("KasaHareket")), 3);
 }
 
 TEST_F(MovementListFixture, CtrlDeleteInTheBoxListDeletesNothing)
