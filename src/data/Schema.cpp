@@ -111,6 +111,9 @@ void ensureIndexes(Connection& db)
     auto has = [&](const char* name) { return columns.contains(QString::fromLatin1(name), Qt::CaseInsensitive); };
     if (has("KasaKodu") && has("IslemKodu") && has("Tarih"))
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_KasaIslemTarih ON KasaHareket (KasaKodu, IslemKodu, Tarih)"));
+    // One box's movements in a date range, whatever their kind, in date order (the movement list).
+    if (has("KasaKodu") && has("Tarih"))
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_KasaTarih ON KasaHareket (KasaKodu, Tarih)"));
     if (has("Tarih"))
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_Tarih ON KasaHareket (Tarih)"));
     // Box totals read only these columns: the index answers them without touching the rows.
