@@ -12,6 +12,7 @@
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
 #include "maintenance/TfDownLoad.h"
+#include "movements/TFrmKasaHareket.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "settings/AppSettings.h"
 
@@ -28,6 +29,7 @@ Program::~Program()
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
     delete m_download;
+    delete m_kasaHareket;
     delete m_kasaSec;
     delete m_yazdirDizayn;
     delete m_kasaHareketEkle;
@@ -60,7 +62,8 @@ void Program::createWindows()
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
-    // 9. movement list and 10. daily analysis join here as they are built.
+    m_kasaHareket = new TFrmKasaHareket(*this);         // 9. movement list
+    // 10. daily analysis joins here once it is built.
     m_download = new TfDownLoad(m_anaForm);             // 11. download
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);

@@ -15,6 +15,7 @@ class TFrmKasalar;
 class TFrmKasaHareketEkle;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
+class TFrmKasaHareket;
 class TFrmHakkinda;
 class TfDownLoad;
 
@@ -66,6 +67,7 @@ public:
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
+    TFrmKasaHareket* kasaHareket() const { return m_kasaHareket; }
     TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
@@ -83,6 +85,7 @@ private:
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
+    TFrmKasaHareket* m_kasaHareket = nullptr;
     TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/DosyaAc.h"
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
+#include "movements/TFrmKasaHareket.h"
 #include "cash/TFrmKasalar.h"
 #include "data/CashDatabase.h"
 #include "data/Connection.h"
@@ -427,7 +428,8 @@ void TfrmAnaFormKasa::mnuKasaDefteriClick()
 
 void TfrmAnaFormKasa::mnuKasaHareketListClick()
 {
-    // Shows the movement list modally once that window has joined.
+    if (auto* movements = m_program.kasaHareket())
+        movements->showModal();
 }
 
 void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()

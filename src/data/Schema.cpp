@@ -109,6 +109,7 @@ struct ListingIndex
 {
     const char* name;
     const char* columns;
+    const char* where = "";   // a partial index: only these rows
 };
 
 // Each listing and sum of the windows is answered from one of these. The ledgers and their
@@ -118,6 +119,8 @@ constexpr ListingIndex kListingIndexes[] = {
     {"IX_KasaHareket_KasaTarih", "KasaKodu, Tarih"},                         // a box's movements by date
     {"IX_KasaHareket_Tarih", "Tarih"},                                       // days across the boxes
     {"IX_KasaHareket_KasaTutar", "KasaKodu, Giren, Cikan"},                  // box totals
+    // Transfers are few among many movements: the listing of transfers reads them alone.
+    {"IX_KasaHareket_Transfer", "TransferKodu", " WHERE TransferKodu<>0"},
 };
 // Older files carry this one; the ledger index above does its work.
 constexpr const char* kObsoleteIndex = "IX_KasaHareket_KasaIslemTarih";
@@ -142,8 +145,9 @@ void ensureIndexes(Connection& db, const IndexProgress& building)
     for (int i = 0; i < missing.size(); ++i) {
         if (building)
             building(i, int(missing.size()));
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON KasaHareket (%2)")
-                       .arg(QString::fromLatin1(missing[i]->name), QString::fromLatin1(missing[i]->columns)));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON KasaHareket (%2)%3")
+                       .arg(QString::fromLatin1(missing[i]->name), QString::fromLatin1(missing[i]->columns),
+                            QString::fromLatin1(missing[i]->where)));
     }
     if (!missing.isEmpty() && building)
         building(int(missing.size()), int(missing.size()));

@@ -347,6 +347,22 @@ QString formatFloat(const QString& format, double value, const QLocale& locale)
     return out;
 }
 
+WholeAndHundredths splitHundredths(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    Decimal d = toDecimal(value);
+    d.roundToDecimals(2);
+    bool ok = false;
+    const QByteArray whole = d.integerDigits();
+    WholeAndHundredths out;
+    out.whole = whole.isEmpty() ? 0 : whole.toULongLong(&ok);
+    if (!whole.isEmpty() && !ok)
+        return {};
+    out.hundredths = d.fractionDigits(2).toInt();
+    return out;
+}
+
 QString formatGeneral(double value, const QLocale& locale)
 {
     if (!std::isfinite(value))

@@ -31,6 +31,17 @@ QLocale displayLocaleFor(const QLocale& system);
 // - an empty picture, or a number of 10^18 or more, gives the general form (formatGeneral).
 QString formatFloat(const QString& format, double value, const QLocale& locale = displayLocale());
 
+// The magnitude of an amount rounded to hundredths as the pictures round it (15 significant
+// digits, then half away from zero), as its whole part and its hundredths: 1250.75 gives
+// {1250, 75}, 1.005 gives {1, 1} as "0.00" shows "1,01". Whole parts of 10^19 and more do not
+// fit and give {0, 0}.
+struct WholeAndHundredths
+{
+    quint64 whole = 0;
+    int hundredths = 0;
+};
+WholeAndHundredths splitHundredths(double value);
+
 // The general number form: up to 15 significant digits, no grouping, no trailing zeros, the
 // locale's decimal separator; the exponent form ("1,5E20", "1E-7") when the number has more
 // than 15 integer digits or is below 0.00001. -1234.5 gives "-1234,5".

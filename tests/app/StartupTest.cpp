@@ -384,24 +384,27 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Balserno Cu Hakkında"));
     EXPECT_EQ(result, int(QDialog::Accepted));
 
-    // The box list and the movement entry open modally; the cash entry starts a new movement.
+    // The box list, the movement entry and the movement list open modally; the cash entry
+    // starts a new movement.
     dialogs.onModal = [](QDialog*) { return int(QDialog::Rejected); };
     emit w->MNUKasaListe->clicked();
     emit w->mnuKasaOdemeTahsilat->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 3);
+    emit w->mnuKasaHareketList->clicked();
+    ASSERT_EQ(dialogs.shown.size(), 4);
     EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("KASALAR"));
     EXPECT_EQ(dialogs.shown[2].caption, QStringLiteral("KASA HAREKET EKLE"));
+    EXPECT_EQ(dialogs.shown[3].caption, QStringLiteral("KASA HAREKETLERİ"));
 
     // Entries whose windows are not there yet do nothing.
-    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket})
+    for (auto* entry : {w->mnuKasaDefteri, w->mnuGunlukKasaHareket})
         emit entry->clicked();
-    EXPECT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown.size(), 4);
 
     // The companion offer asks first; answered No, nothing is downloaded.
     emit w->cxLabel1->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 4);
-    EXPECT_EQ(dialogs.shown[3].kind, QStringLiteral("question"));
-    EXPECT_EQ(dialogs.shown[3].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
+    ASSERT_EQ(dialogs.shown.size(), 5);
+    EXPECT_EQ(dialogs.shown[4].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[4].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe.part")));
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);
