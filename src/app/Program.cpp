@@ -10,6 +10,7 @@
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
 #include "printing/TFrmYazdirDizayn.h"
+#include "settings/TFrmAyarlar.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ Program::~Program()
     delete m_hakkinda;
     delete m_kasaSec;
     delete m_yazdirDizayn;
+    delete m_ayarlar;
     delete m_kasaHareketEkle;
     delete m_kasalar;
     delete m_veriOnar;
@@ -48,7 +50,8 @@ void Program::createWindows()
     m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
     m_kasalar = new TFrmKasalar(*this);                 // 3. box list
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
-    // 5. settings and 6. cash book join here as they are built.
+    m_ayarlar = new TFrmAyarlar(*this, m_anaForm);       // 5. settings
+    // 6. cash book joins here as it is built.
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker

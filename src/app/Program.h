@@ -13,6 +13,7 @@ class TfrmAnaFormKasa;
 class TFrmVeriOnar;
 class TFrmKasalar;
 class TFrmKasaHareketEkle;
+class TFrmAyarlar;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmHakkinda;
@@ -42,7 +43,8 @@ public:
     Connection& connection();
     // The program's ini file (passwords, access code, web addresses); made on first use.
     AppSettings& appSettings();
-    // The display settings the windows apply to themselves.
+    // The display settings the windows apply to themselves; the settings window reads them
+    // from its file when it is created and changes them.
     SettingsValues& settings() { return m_settings; }
 
     // The box list that the connect step opens and seeds: the box list window's AdoKasalar.
@@ -63,6 +65,7 @@ public:
     TFrmVeriOnar* veriOnar() const { return m_veriOnar; }
     TFrmKasalar* kasalar() const { return m_kasalar; }
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
+    TFrmAyarlar* ayarlar() const { return m_ayarlar; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
@@ -79,6 +82,7 @@ private:
     TFrmVeriOnar* m_veriOnar = nullptr;
     TFrmKasalar* m_kasalar = nullptr;
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
+    TFrmAyarlar* m_ayarlar = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;

@@ -196,6 +196,8 @@ bool Statement::isReadOnly() const
 
 // ---------------------------------------------------------------- Connection
 
+static void requireOpen(sqlite3* db);
+
 Connection::~Connection()
 {
     close();
@@ -248,6 +250,17 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     }
     sqlite3_busy_timeout(m_db, 3000);
     registerTurkishRules();
+}
+
+void Connection::rekey(const QString& newPassword)
+{
+    requireOpen(m_db);
+    if (newPassword.isEmpty())
+        throw DbError(QStringLiteral("Veri dosyası şifresiz bırakılamaz."));
+    // Like the key of open(), the new key goes through the API, never into SQL text.
+    const QByteArray key = newPassword.toUtf8();
+    if (sqlite3_rekey(m_db, key.constData(), key.size()) != SQLITE_OK)
+        throw DbError(QStringLiteral("Veri dosyasının şifresi değiştirilemedi.\n") + engineText(m_db));
 }
 
 void Connection::registerTurkishRules()

@@ -24,6 +24,12 @@ constexpr Default kDefaults[] = {
     {AppSettings::AdvertUrlKey, "http://www.balserno.example/reklam/kasa.html"},
 };
 
+// The file holds database keys: readable by its owner only.
+void keepPrivate(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 AppSettings::AppSettings(const QString& settingsFolder)
@@ -37,8 +43,7 @@ AppSettings::AppSettings(const QString& settingsFolder)
     for (const Default& d : kDefaults)
         file.setValue(QString::fromLatin1(d.key), QString::fromUtf8(d.value));
     file.sync();
-    // The file holds database keys: readable by its owner only.
-    QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    keepPrivate(m_filePath);
 }
 
 QString AppSettings::defaultValue(const char* key)
@@ -55,6 +60,15 @@ QString AppSettings::value(const char* key) const
     const QSettings file(m_filePath, QSettings::IniFormat);
     const QVariant stored = file.value(QString::fromLatin1(key));
     return stored.isValid() ? stored.toString() : defaultValue(key);
+}
+
+bool AppSettings::setValue(const char* key, const QString& value)
+{
+    QSettings file(m_filePath, QSettings::IniFormat);
+    file.setValue(QString::fromLatin1(key), value);
+    file.sync();
+    keepPrivate(m_filePath);
+    return file.status() == QSettings::NoError;
 }
 
 QString AppSettings::databasePassword() const { return value(DatabasePasswordKey); }

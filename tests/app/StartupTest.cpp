@@ -358,14 +358,15 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     QApplication::setActiveWindow(w);
     w->MNUKasaListe->setFocus();
     QStringList walked{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(walked, (QStringList{QStringLiteral("MNUKasaListe"), QStringLiteral("mnuKasaOdemeTahsilat"),
                                    QStringLiteral("mnuKasaDefteri"), QStringLiteral("mnuKasaHareketList"),
                                    QStringLiteral("mnuGunlukKasaHareket"), QStringLiteral("cxLabel1"),
-                                   QStringLiteral("mnuIletisim"), QStringLiteral("mnuKapat")}));
+                                   QStringLiteral("mnuAyarlar"), QStringLiteral("mnuIletisim"),
+                                   QStringLiteral("mnuKapat")}));
     w->mnuIletisim->setFocus();
     QTest::keyClick(w->mnuIletisim, Qt::Key_Space);
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -373,18 +374,21 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Balserno Cu Hakkında"));
     EXPECT_EQ(result, int(QDialog::Accepted));
 
-    // The box list and the movement entry open modally; the cash entry starts a new movement.
+    // The box list, the movement entry and the settings open modally; the cash entry starts a
+    // new movement.
     dialogs.onModal = [](QDialog*) { return int(QDialog::Rejected); };
     emit w->MNUKasaListe->clicked();
     emit w->mnuKasaOdemeTahsilat->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 3);
+    emit w->mnuAyarlar->clicked();
+    ASSERT_EQ(dialogs.shown.size(), 4);
     EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("KASALAR"));
     EXPECT_EQ(dialogs.shown[2].caption, QStringLiteral("KASA HAREKET EKLE"));
+    EXPECT_EQ(dialogs.shown[3].caption, QStringLiteral("Balserno Ayarlar"));
 
     // Entries whose windows are not there yet do nothing.
     for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket, w->cxLabel1})
         emit entry->clicked();
-    EXPECT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown.size(), 4);
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);
     EXPECT_TRUE(w->isHidden());
