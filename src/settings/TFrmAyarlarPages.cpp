@@ -96,7 +96,7 @@ void TFrmAyarlar::buildInterface()
     StatusBar1->setSizeGripEnabled(false);
     PGAyarMenu = named<QTreeWidget>("PGAyarMenu");
     PGAyarMenu->setHeaderHidden(true);
-    PGAyarMenu->setFixedWidth(190);
+    PGAyarMenu->setFixedWidth(210);
 
     JvPageList1 = named<QStackedWidget>("JvPageList1");
     JvPageList1->addWidget(PGGenelAyarlar = buildGeneralPage());

@@ -1,4 +1,5 @@
 #include "cash/CashFixture.h"
+#include "settings/DatabaseKeyDialog.h"
 #include "settings/TFrmAyarlar.h"
 
 #include <QApplication>
@@ -33,6 +34,11 @@ TEST_F(CashFixture, SettingsPagePictures)
         return int(QDialog::Rejected);
     };
     w.showModal();
+
+    DatabaseKeyDialog keys([](const QString&, const QString&) { return false; });
+    keys.show();
+    QApplication::processEvents();
+    keys.grab().save(folder + QStringLiteral("/ayarlar_sifre.png"));
 }
 
 } // namespace
