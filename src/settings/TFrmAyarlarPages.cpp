@@ -206,7 +206,12 @@ QWidget* TFrmAyarlar::buildAppearancePage()
 {
     auto* page = named<QWidget>("PGGorunum");
     QVBoxLayout* layout = pageLayout(page);
-    auto pictureRow = [&](QLineEdit* path, QPushButton* choose, QLabel* picture) {
+    // A heading, the two check boxes, the path with its chooser and the preview under them.
+    auto group = [&](const QString& title, QCheckBox* active, QCheckBox* fit, QLineEdit* path, QPushButton* choose,
+                     QLabel* picture) {
+        add(layout, heading(title));
+        add(layout, active);
+        add(layout, fit);
         path->setReadOnly(true);
         choose->setAutoDefault(false);
         auto* row = new QGridLayout;
@@ -215,25 +220,18 @@ QWidget* TFrmAyarlar::buildAppearancePage()
         row->addWidget(picture, 1, 0, 1, 2, Qt::AlignLeft);
         add(layout, row);
     };
-    add(layout, heading(QStringLiteral("   Başlık Resmi")));
-    CBBaslikResmiAktif = named<QCheckBox>("CBBaslikResmiAktif", QStringLiteral("Seçtiğim başlık resmini kullan"));
-    CBResimUygunBoyut = named<QCheckBox>("CBResimUygunBoyut", QStringLiteral("Resmi Uygun Boyuta Getir"));
-    add(layout, CBBaslikResmiAktif);
-    add(layout, CBResimUygunBoyut);
-    EdtBaslikResmi = named<QLineEdit>("EdtBaslikResmi");
-    BTNResimSec = named<QPushButton>("BTNResimSec", QStringLiteral("Resim Seç"));
-    ImgBaslik = preview("ImgBaslik");
-    pictureRow(EdtBaslikResmi, BTNResimSec, ImgBaslik);
-
-    add(layout, heading(QStringLiteral("   Arka Plan Resimleri")));
-    CbArkaPlanResmiAktif = named<QCheckBox>("CbArkaPlanResmiAktif", QStringLiteral("Seçtiğim başlık resmini kullan"));
-    CbArkaPlanResmiUygunBoyut = named<QCheckBox>("CbArkaPlanResmiUygunBoyut", QStringLiteral("Resmi Uygun Boyuta Getir"));
-    add(layout, CbArkaPlanResmiAktif);
-    add(layout, CbArkaPlanResmiUygunBoyut);
-    EdtArkaPlanResimYolu = named<QLineEdit>("EdtArkaPlanResimYolu");
-    BtnAcArkaPlan = named<QPushButton>("BtnAcArkaPlan", QStringLiteral("Resim Seç"));
-    ImgArkaPlan = preview("ImgArkaPlan");
-    pictureRow(EdtArkaPlanResimYolu, BtnAcArkaPlan, ImgArkaPlan);
+    group(QStringLiteral("   Başlık Resmi"),
+          CBBaslikResmiAktif = named<QCheckBox>("CBBaslikResmiAktif", QStringLiteral("Seçtiğim başlık resmini kullan")),
+          CBResimUygunBoyut = named<QCheckBox>("CBResimUygunBoyut", QStringLiteral("Resmi Uygun Boyuta Getir")),
+          EdtBaslikResmi = named<QLineEdit>("EdtBaslikResmi"),
+          BTNResimSec = named<QPushButton>("BTNResimSec", QStringLiteral("Resim Seç")),
+          ImgBaslik = preview("ImgBaslik"));
+    group(QStringLiteral("   Arka Plan Resimleri"),
+          CbArkaPlanResmiAktif = named<QCheckBox>("CbArkaPlanResmiAktif", QStringLiteral("Seçtiğim başlık resmini kullan")),
+          CbArkaPlanResmiUygunBoyut = named<QCheckBox>("CbArkaPlanResmiUygunBoyut", QStringLiteral("Resmi Uygun Boyuta Getir")),
+          EdtArkaPlanResimYolu = named<QLineEdit>("EdtArkaPlanResimYolu"),
+          BtnAcArkaPlan = named<QPushButton>("BtnAcArkaPlan", QStringLiteral("Resim Seç")),
+          ImgArkaPlan = preview("ImgArkaPlan"));
     return page;
 }
 
