@@ -50,13 +50,11 @@ void Program::createWindows()
     m_veriOnar->setEndProgram([this] { endProgram(1); });
     // The cash database it makes is keyed like the connect step opens it.
     m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
-    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::backUpRequested, m_veriOnar,
-                     [this] { Backups::backUpNow(*this, m_veriOnar, true); });
-    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::restoreRequested, m_veriOnar,
-                     [this] { Backups::chooseAndRestore(*this, m_veriOnar); });
+    answerBackupButtons(m_veriOnar->YedekPaneli, m_veriOnar);
     m_kasalar = new TFrmKasalar(*this);                 // 3. box list
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
     m_ayarlar = new TFrmAyarlar(*this, m_anaForm);       // 5. settings
+    answerBackupButtons(m_ayarlar->YedekPaneli, m_ayarlar);
     // 6. cash book joins here as it is built.
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
@@ -64,6 +62,13 @@ void Program::createWindows()
     // 9. movement list, 10. daily analysis and 11. download join here as they are built.
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
+}
+
+void Program::answerBackupButtons(BackupPanel* panel, QWidget* window)
+{
+    QObject::connect(panel, &BackupPanel::backUpRequested, window, [this, window] { Backups::backUpNow(*this, window, true); });
+    QObject::connect(panel, &BackupPanel::restoreRequested, window,
+                     [this, window] { Backups::chooseAndRestore(*this, window); });
 }
 
 Connection& Program::connection()

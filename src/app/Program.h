@@ -7,6 +7,8 @@
 #include <memory>
 
 class AppSettings;
+class BackupPanel;
+class QWidget;
 class Connection;
 class Query;
 class TfrmAnaFormKasa;
@@ -71,6 +73,9 @@ public:
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
+    // The backup buttons of the repair window and of the settings window work alike.
+    void answerBackupButtons(BackupPanel* panel, QWidget* window);
+
     QString m_programFolder;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<AppSettings> m_appSettings;

@@ -88,3 +88,18 @@ void DatabaseKeyChange::change(Connection& db, const QString& path, const QStrin
         throw undo(QStringLiteral("Yeni şifre ayar dosyasına yazılamadı."));
     QFile::remove(backup);
 }
+
+QStringList DatabaseKeyChange::rekeyCopies(const QStringList& paths, const QString& oldKey, const QString& newKey)
+{
+    QStringList left;
+    for (const QString& path : paths) {
+        try {
+            Connection copy;
+            copy.open(path, oldKey);
+            copy.rekey(newKey);
+        } catch (const DbError&) {
+            left << path;
+        }
+    }
+    return left;
+}

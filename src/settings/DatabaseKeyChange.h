@@ -3,6 +3,7 @@
 // Changing the cash database's password: the whole file is encrypted again under the new one.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Connection;
@@ -25,5 +26,10 @@ QString backupPath(const QString& databasePath);
 // any failure, and then the file is as it was: a wrong current key changes nothing at all.
 void change(Connection& db, const QString& databasePath, const QString& currentKey,
             const QString& newKey, const std::function<bool(const QString&)>& storeKey);
+
+// Re-encrypts copies of the database (the backups) from oldKey to newKey, so that no copy stays
+// readable with the old key. Returns the copies that could not be (under another key, damaged);
+// they are left as they were.
+QStringList rekeyCopies(const QStringList& paths, const QString& oldKey, const QString& newKey);
 
 } // namespace DatabaseKeyChange

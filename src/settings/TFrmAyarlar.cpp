@@ -1,6 +1,7 @@
 #include "settings/TFrmAyarlar.h"
 
 #include "app/Program.h"
+#include "data/CashBackup.h"
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
 #include "maintenance/TFrmVeriOnar.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -323,12 +325,19 @@ bool TFrmAyarlar::changeDatabaseKey(const QString& currentKey, const QString& ne
 {
     AppSettings& appSettings = m_program.appSettings();
     std::optional<QString> failure;
+    QStringList oldCopies;
     QApplication::setOverrideCursor(Qt::WaitCursor);   // the whole file is rewritten
     try {
         DatabaseKeyChange::change(m_program.connection(), CashDatabase::filePath(m_program.dataFolder()), currentKey,
                                   newKey, [&](const QString& key) {
                                       return appSettings.setValue(AppSettings::DatabasePasswordKey, key);
                                   });
+        // The backups follow the book: none stays readable with the old key, and each can still
+        // be restored.
+        QStringList copies;
+        for (const CashBackup::BackupFile& copy : CashBackup::list(m_program.dataFolder()))
+            copies << copy.path;
+        oldCopies = DatabaseKeyChange::rekeyCopies(copies, currentKey, newKey);
     } catch (const DbError& error) {
         failure = error.text();
     }
@@ -340,6 +349,15 @@ bool TFrmAyarlar::changeDatabaseKey(const QString& currentKey, const QString& ne
     // The repair opens the cash database with the key of the moment.
     if (TFrmVeriOnar* repair = m_program.veriOnar())
         repair->setDatabasePassword(CashDatabase::fileName(), newKey);
-    dialogs().message(this, QStringLiteral("Veri tabanı şifresi değiştirildi."), QStringLiteral("Bilgi"));
+    QString done = QStringLiteral("Veri tabanı şifresi değiştirildi.");
+    if (!oldCopies.isEmpty()) {
+        QStringList names;
+        for (const QString& path : oldCopies)
+            names << QFileInfo(path).fileName();
+        done += QStringLiteral("\nŞu yedekler yeni şifreye çevrilemedi; yeni şifreyle geri yüklenemezler:\n")
+                + names.join(QLatin1Char('\n'));
+    }
+    dialogs().message(this, done, QStringLiteral("Bilgi"),
+                      oldCopies.isEmpty() ? DialogService::Icon::Information : DialogService::Icon::Warning);
     return true;
 }

@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
+class BackupPanel;
 class ColourSample;
 class PrefixedNumberEdit;
 class Program;
 class QCheckBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -150,7 +150,7 @@ public:
     QLabel* VergiDairesi = nullptr;
     QLabel* VergiNo = nullptr;
     QPushButton* BTNSifreDegistir = nullptr;
-    QHBoxLayout* VeriTabaniIslemleri = nullptr;   // the row of database operation buttons
+    BackupPanel* YedekPaneli = nullptr;   // the program answers its buttons
 
     // Warnings.
     QCheckBox* CbVadeliHareketUyar = nullptr;

@@ -3,6 +3,7 @@
 #include "settings/TFrmAyarlar.h"
 
 #include "app/Program.h"
+#include "maintenance/BackupPanel.h"
 #include "settings/ColourSample.h"
 #include "settings/PrefixedNumberEdit.h"
 #include "ui/HeaderBand.h"
@@ -385,10 +386,12 @@ QWidget* TFrmAyarlar::buildDatabasePage()
 
     BTNSifreDegistir = named<QPushButton>("BTNSifreDegistir", QStringLiteral("Veri Tabanı Şifresini Değiştir"));
     BTNSifreDegistir->setAutoDefault(false);
-    VeriTabaniIslemleri = new QHBoxLayout;
-    VeriTabaniIslemleri->addWidget(BTNSifreDegistir);
-    VeriTabaniIslemleri->addStretch(1);
-    add(layout, VeriTabaniIslemleri);
+    YedekPaneli = named<BackupPanel>("YedekPaneli");
+    auto* operations = new QHBoxLayout;
+    operations->addWidget(BTNSifreDegistir);
+    operations->addWidget(YedekPaneli);
+    operations->addStretch(1);
+    add(layout, operations);
     return page;
 }
 

@@ -20,11 +20,12 @@ struct DatabaseKeyChangeTest : ::testing::Test
     }
 
     // Whether the file opens with the key, and then holds the box written above.
-    bool opensWith(const QString& key)
+    bool opensWith(const QString& key) { return opensWith(tmp.path(), key); }
+    static bool opensWith(const QString& path, const QString& key)
     {
         Connection probe;
         try {
-            probe.open(tmp.path(), key);
+            probe.open(path, key);
         } catch (const DbError&) {
             return false;
         }
@@ -86,6 +87,21 @@ TEST_F(DatabaseKeyChangeTest, ACopyLeftByAnEarlierChangeIsNeverOverwritten)
     EXPECT_TRUE(opensWith(tmp.password));
     ASSERT_TRUE(left.open(QIODevice::ReadOnly));
     EXPECT_EQ(left.readAll(), QByteArray("eski kopya"));
+}
+
+TEST_F(DatabaseKeyChangeTest, CopiesUnderTheOldKeyFollowTheNewKey)
+{
+    const QString sameKey = tmp.dir.filePath(QStringLiteral("Kasa-20261201-120000.data"));
+    ASSERT_TRUE(QFile::copy(tmp.path(), sameKey));
+    const QString otherKey = tmp.dir.filePath(QStringLiteral("Kasa-20261101-120000.data"));
+    {
+        Connection other;
+        other.open(otherKey, QStringLiteral("baska-sifre"), Connection::OpenMode::CreateIfMissing);
+        other.execute(QStringLiteral("CREATE TABLE t (x)"));
+    }
+    EXPECT_EQ(DatabaseKeyChange::rekeyCopies({sameKey, otherKey}, tmp.password, kNewKey), QStringList{otherKey});
+    EXPECT_TRUE(opensWith(sameKey, kNewKey));
+    EXPECT_FALSE(opensWith(sameKey, tmp.password));
 }
 
 TEST(DatabaseKeyRules, TheNewKeyIsLongEnoughAndTypedTwiceAlike)

@@ -1,5 +1,6 @@
 #include "cash/CashFixture.h"
 #include "cash/TFrmKasalar.h"
+#include "data/CashBackup.h"
 #include "data/DbError.h"
 #include "settings/AppSettings.h"
 #include "settings/ColourSample.h"
@@ -300,6 +301,8 @@ TEST_F(SettingsWindowFixture, ABadFormatIsRefusedWithTheFieldNamedAndNothingKept
 TEST_F(SettingsWindowFixture, TheDatabaseKeyIsChangedFromTheDatabasePageOnlyWithTheRightCurrentKey)
 {
     // The connection of the program is open on the database under its key from the settings.
+    const QString backup = CashBackup::backUp(program.connection(), program.dataFolder(), tmp.password,
+                                              QDateTime(QDate(2026, 12, 1), QTime(12, 0)));
     const QString newKey = QStringLiteral("uzun-bir-sifre");
     struct Attempt { QString current; QString repeated; bool changes; QString message; };
     const Attempt attempts[] = {
@@ -330,6 +333,9 @@ TEST_F(SettingsWindowFixture, TheDatabaseKeyIsChangedFromTheDatabasePageOnlyWith
     EXPECT_THROW(reopened.open(tmp.path(), tmp.password), DbError);
     reopened.open(tmp.path(), newKey);
     EXPECT_TRUE(program.connection().isOpen());
+    // The backup went over to the new key with the book.
+    EXPECT_TRUE(CashBackup::isSound(backup, newKey));
+    EXPECT_FALSE(CashBackup::isSound(backup, tmp.password));
 }
 
 } // namespace
