@@ -19,6 +19,7 @@ class TFrmAyarlar;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmHakkinda;
+class TfDownLoad;
 
 // The owner of the program's windows. It creates each window once, in the fixed order (main
 // window first), keeps them for the whole run, and is how one window reaches another.
@@ -70,6 +71,7 @@ public:
     TFrmAyarlar* ayarlar() const { return m_ayarlar; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
+    TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
@@ -90,5 +92,6 @@ private:
     TFrmAyarlar* m_ayarlar = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
+    TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

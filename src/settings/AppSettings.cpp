@@ -1,7 +1,8 @@
 #include "settings/AppSettings.h"
 
+#include "data/PrivateFiles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -20,15 +21,10 @@ constexpr Default kDefaults[] = {
     {AppSettings::DatabasePasswordKey, "3172"},
     {AppSettings::RepairPasswordKey, "4806"},
     {AppSettings::MaintenanceCodeKey, "9746"},
-    {AppSettings::DownloadUrlKey, "http://www.balserno.example/indir/VemloSetup.exe"},
+    {AppSettings::DownloadUrlKey, "https://www.balserno.example/indir/VemloSetup.exe"},
+    {AppSettings::DownloadSha256Key, ""},
     {AppSettings::AdvertUrlKey, "http://www.balserno.example/reklam/kasa.html"},
 };
-
-// The file holds database keys: readable by its owner only.
-void keepPrivate(const QString& path)
-{
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
 
 } // namespace
 
@@ -38,12 +34,12 @@ AppSettings::AppSettings(const QString& settingsFolder)
     if (QFileInfo::exists(m_filePath))
         return;
     // Failures (a read-only folder, a full disk) leave the defaults in force.
-    QDir().mkpath(settingsFolder);
+    makePrivateFolder(settingsFolder);
+    createPrivateFile(m_filePath);   // the writer below keeps these permissions
     QSettings file(m_filePath, QSettings::IniFormat);
     for (const Default& d : kDefaults)
         file.setValue(QString::fromLatin1(d.key), QString::fromUtf8(d.value));
     file.sync();
-    keepPrivate(m_filePath);
 }
 
 QString AppSettings::defaultValue(const char* key)
@@ -64,10 +60,10 @@ QString AppSettings::value(const char* key) const
 
 bool AppSettings::setValue(const char* key, const QString& value)
 {
+    createPrivateFile(m_filePath);   // when the start could not make it
     QSettings file(m_filePath, QSettings::IniFormat);
     file.setValue(QString::fromLatin1(key), value);
     file.sync();
-    keepPrivate(m_filePath);
     return file.status() == QSettings::NoError;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "data/PrivateFiles.h"
 #include "settings/FormatCheck.h"
 
 #include <QColor>
@@ -218,9 +219,10 @@ bool SettingsFile::write(const QString& path, const SettingsValues& values)
 {
     // Written beside the file and put in its place only when whole, so a failed write leaves
     // the old file as it was.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makePrivateFolder(QFileInfo(path).absolutePath());
     const QString fresh = path + QStringLiteral(".yeni");
     QFile::remove(fresh);
+    createPrivateFile(fresh);
     {
         QSettings file(fresh, QSettings::IniFormat);
         Writer writer(file);
