@@ -403,9 +403,9 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
 
     // The companion offer asks first; answered No, nothing is downloaded.
     emit w->cxLabel1->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 4);
-    EXPECT_EQ(dialogs.shown[3].kind, QStringLiteral("question"));
-    EXPECT_EQ(dialogs.shown[3].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
+    ASSERT_EQ(dialogs.shown.size(), 5);
+    EXPECT_EQ(dialogs.shown[4].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[4].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe.part")));
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);
