@@ -14,6 +14,7 @@
 #include "maintenance/TfDownLoad.h"
 #include "movements/TFrmKasaHareket.h"
 #include "printing/TFrmYazdirDizayn.h"
+#include "settings/TFrmAyarlar.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ Program::~Program()
     delete m_kasaHareket;
     delete m_kasaSec;
     delete m_yazdirDizayn;
+    delete m_ayarlar;
     delete m_kasaHareketEkle;
     delete m_kasalar;
     delete m_veriOnar;
@@ -52,13 +54,12 @@ void Program::createWindows()
     m_veriOnar->setEndProgram([this] { endProgram(1); });
     // The cash database it makes is keyed like the connect step opens it.
     m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
-    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::backUpRequested, m_veriOnar,
-                     [this] { Backups::backUpNow(*this, m_veriOnar, true); });
-    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::restoreRequested, m_veriOnar,
-                     [this] { Backups::chooseAndRestore(*this, m_veriOnar); });
+    answerBackupButtons(m_veriOnar->YedekPaneli, m_veriOnar);
     m_kasalar = new TFrmKasalar(*this);                 // 3. box list
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
-    // 5. settings and 6. cash book join here as they are built.
+    m_ayarlar = new TFrmAyarlar(*this, m_anaForm);       // 5. settings
+    answerBackupButtons(m_ayarlar->YedekPaneli, m_ayarlar);
+    // 6. cash book joins here as it is built.
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
@@ -67,6 +68,13 @@ void Program::createWindows()
     m_download = new TfDownLoad(m_anaForm);             // 11. download
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
+}
+
+void Program::answerBackupButtons(BackupPanel* panel, QWidget* window)
+{
+    QObject::connect(panel, &BackupPanel::backUpRequested, window, [this, window] { Backups::backUpNow(*this, window, true); });
+    QObject::connect(panel, &BackupPanel::restoreRequested, window,
+                     [this, window] { Backups::chooseAndRestore(*this, window); });
 }
 
 Connection& Program::connection()

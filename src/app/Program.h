@@ -7,12 +7,15 @@
 #include <memory>
 
 class AppSettings;
+class BackupPanel;
+class QWidget;
 class Connection;
 class Query;
 class TfrmAnaFormKasa;
 class TFrmVeriOnar;
 class TFrmKasalar;
 class TFrmKasaHareketEkle;
+class TFrmAyarlar;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmKasaHareket;
@@ -44,7 +47,8 @@ public:
     Connection& connection();
     // The program's ini file (passwords, access code, web addresses); made on first use.
     AppSettings& appSettings();
-    // The display settings the windows apply to themselves.
+    // The display settings the windows apply to themselves; the settings window reads them
+    // from its file when it is created and changes them.
     SettingsValues& settings() { return m_settings; }
 
     // The box list that the connect step opens and seeds: the box list window's AdoKasalar.
@@ -65,6 +69,7 @@ public:
     TFrmVeriOnar* veriOnar() const { return m_veriOnar; }
     TFrmKasalar* kasalar() const { return m_kasalar; }
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
+    TFrmAyarlar* ayarlar() const { return m_ayarlar; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
     TFrmKasaHareket* kasaHareket() const { return m_kasaHareket; }
@@ -72,6 +77,9 @@ public:
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
+    // The backup buttons of the repair window and of the settings window work alike.
+    void answerBackupButtons(BackupPanel* panel, QWidget* window);
+
     QString m_programFolder;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<AppSettings> m_appSettings;
@@ -83,6 +91,7 @@ private:
     TFrmVeriOnar* m_veriOnar = nullptr;
     TFrmKasalar* m_kasalar = nullptr;
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
+    TFrmAyarlar* m_ayarlar = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
     TFrmKasaHareket* m_kasaHareket = nullptr;

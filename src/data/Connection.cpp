@@ -206,6 +206,8 @@ bool databaseFileMissing(const QString& path)
     return !info.exists() || (info.isFile() && info.size() == 0);
 }
 
+static void requireOpen(sqlite3* db);
+
 Connection::~Connection()
 {
     close();
@@ -271,6 +273,17 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     }
     sqlite3_busy_timeout(m_db, 3000);
     registerTurkishRules();
+}
+
+void Connection::rekey(const QString& newPassword)
+{
+    requireOpen(m_db);
+    if (newPassword.isEmpty())
+        throw DbError(QStringLiteral("Veri dosyası şifresiz bırakılamaz."));
+    // Like the key of open(), the new key goes through the API, never into SQL text.
+    const QByteArray key = newPassword.toUtf8();
+    if (sqlite3_rekey(m_db, key.constData(), key.size()) != SQLITE_OK)
+        throw DbError(QStringLiteral("Veri dosyasının şifresi değiştirilemedi.\n") + engineText(m_db));
 }
 
 void Connection::registerTurkishRules()
