@@ -9,6 +9,7 @@
 #include "data/Query.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
+#include "movements/TFrmKasaGunlukHareketler.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "settings/AppSettings.h"
 
@@ -24,6 +25,7 @@ Program::~Program()
 {
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
+    delete m_kasaGunlukHareketler;
     delete m_kasaSec;
     delete m_yazdirDizayn;
     delete m_kasaHareketEkle;
@@ -52,7 +54,9 @@ void Program::createWindows()
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
-    // 9. movement list, 10. daily analysis and 11. download join here as they are built.
+    // 9. movement list joins here as it is built.
+    m_kasaGunlukHareketler = new TFrmKasaGunlukHareketler(*this); // 10. daily analysis
+    // 11. download joins here as it is built.
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
 }

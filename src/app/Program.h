@@ -15,6 +15,7 @@ class TFrmKasalar;
 class TFrmKasaHareketEkle;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
+class TFrmKasaGunlukHareketler;
 class TFrmHakkinda;
 
 // The owner of the program's windows. It creates each window once, in the fixed order (main
@@ -65,6 +66,7 @@ public:
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
+    TFrmKasaGunlukHareketler* kasaGunlukHareketler() const { return m_kasaGunlukHareketler; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
@@ -81,5 +83,6 @@ private:
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
+    TFrmKasaGunlukHareketler* m_kasaGunlukHareketler = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

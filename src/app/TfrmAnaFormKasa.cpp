@@ -5,6 +5,7 @@
 #include "cash/TFrmKasalar.h"
 #include "data/CashDatabase.h"
 #include "maintenance/TFrmHakkinda.h"
+#include "movements/TFrmKasaGunlukHareketler.h"
 #include "settings/AppSettings.h"
 #include "ui/Artwork.h"
 #include "ui/DialogService.h"
@@ -395,7 +396,8 @@ void TfrmAnaFormKasa::mnuKasaHareketListClick()
 
 void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 {
-    // Shows the daily analysis modally once that window has joined.
+    if (auto* daily = m_program.kasaGunlukHareketler())
+        daily->showModal();
 }
 
 void TfrmAnaFormKasa::cxLabel1Click()
