@@ -189,7 +189,8 @@ QWidget* TFrmKasaGunlukHareketler::buildFilterTab()
     buttons->addStretch(1);
 
     RDIslemTuru = new RadioGroup(QStringLiteral("İŞLEM TÜRÜ"),
-                                 {QStringLiteral("Tüm Kayıtlar"), QStringLiteral("Kasa Giren "), QStringLiteral("Kasa Çıkan")}, tab);
+                                 {QStringLiteral("Tüm Kayıtlar"), QStringLiteral("Kasa Giren "), QStringLiteral("Kasa Çıkan")}, tab,
+                                 Qt::Vertical);
     RDIslemTuru->setObjectName(QStringLiteral("RDIslemTuru"));
     RDIslemTuru->setItemIndex(0);
 
@@ -206,6 +207,8 @@ QWidget* TFrmKasaGunlukHareketler::buildFilterTab()
     auto* boxSet = new QGroupBox(QStringLiteral("  Listelenecek Kasalar"), tab);
     EdtKasaAdi = new QListWidget(boxSet);
     EdtKasaAdi->setObjectName(QStringLiteral("EdtKasaAdi"));
+    EdtKasaAdi->setFixedHeight(EdtKasaAdi->fontMetrics().height() * 4 + 6);
+    EdtKasaAdi->setMinimumWidth(180);
     EdtKasaKodu = new QListWidget(boxSet);
     EdtKasaKodu->setObjectName(QStringLiteral("EdtKasaKodu"));
     EdtKasaKodu->hide();
@@ -237,6 +240,7 @@ QWidget* TFrmKasaGunlukHareketler::buildFilterTab()
     wordColumn->addWidget(CBYanlizTransferFiltrele);
     wordColumn->addStretch(1);
 
+    EdtAciklama->setMinimumWidth(220);
     auto* row = new QHBoxLayout(tab);
     row->addLayout(buttons);
     row->addWidget(RDIslemTuru);

@@ -57,7 +57,9 @@ struct DailyFixture : CashFixture
     {
         tmp.addMovement(box, kind, amount, today.addDays(-daysAgo).toString(Qt::ISODate), description);
         const int id = int(tmp.db.lastInsertId());
-        tmp.db.execute("UPDATE KasaHareket SET TransferKodu=?1 WHERE KasaHareketKodu=?2", {transfer, id});
+        tmp.db.execute("UPDATE KasaHareket SET TransferKodu=?1, KasaAdi=(SELECT KasaAdi FROM KasaTanim WHERE KasaKodu=?2) "
+                       "WHERE KasaHareketKodu=?3",
+                       {transfer, box, id});
         return id;
     }
 
@@ -358,6 +360,7 @@ TEST_F(DailyFixture, WindowPicture)
     inWindow([&] {
         addToBoxSet(merkez);
         addToBoxSet(sube);
+        w->setWindowState(Qt::WindowNoState);
         w->resize(1300, 800);
         QApplication::processEvents();
         w->grab().save(QDir(folder).filePath("gunluk_hareketler.png"));
