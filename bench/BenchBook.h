@@ -5,11 +5,13 @@
 // (KASA_BENCH_FILE overrides it) and built on first use.
 
 #include "data/Connection.h"
+#include "data/Dialect.h"
 #include "data/Schema.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -78,5 +80,14 @@ inline Connection& database()
     return db;
 }
 
+
+// Prints how the engine answers a statement.
+inline void printPlan(const char* title, const QStringList& sql)
+{
+    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
+    std::printf("Plan of %s:\n", title);
+    while (st.step())
+        std::printf("  %s\n", qPrintable(st.textValue(3)));
+}
 
 } // namespace benchbook

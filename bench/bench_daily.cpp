@@ -4,7 +4,6 @@
 // The *_NoIndex cases run the same statements with the table read row by row, for comparison.
 
 #include "BenchBook.h"
-#include "data/Dialect.h"
 #include "data/Query.h"
 #include "movements/DailyMovementQuery.h"
 
@@ -113,14 +112,6 @@ BENCHMARK(BM_Daily_Transfers_AllDates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Daily_BoxLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Daily_OneMonth_NoIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Daily_Transfers_AllDates_NoIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void printPlan(const char* title, const QStringList& sql)
-{
-    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    std::printf("Plan of %s:\n", title);
-    while (st.step())
-        std::printf("  %s\n", qPrintable(st.textValue(3)));
-}
 
 } // namespace
 

@@ -13,8 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
-#include <cstdio>
-
 namespace {
 
 using namespace benchbook;
@@ -124,14 +122,6 @@ BENCHMARK(BM_BoxTotals_DataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxTotals_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayFilter_DataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayFilter_Raw)->Unit(benchmark::kMillisecond);
-
-void printPlan(const char* title, const QStringList& sql)
-{
-    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    std::printf("Plan of %s:\n", title);
-    while (st.step())
-        std::printf("  %s\n", qPrintable(st.textValue(3)));
-}
 
 } // namespace
 

@@ -86,7 +86,6 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
       AdoKasalar(&program.connection(), QStringLiteral("AdoKasalar")),
       m_program(program)
 {
-    using CashFields::field;
     setObjectName(QStringLiteral("FrmKasaGunlukHareketler"));
     setWindowTitle(QStringLiteral("KASA HARAKET ANALİZLERİ"));
     // No buttons on the title bar: "KAPAT" closes the window.
@@ -104,9 +103,7 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
     for (const QString& f : {QStringLiteral("Tutar"), QStringLiteral("Giren"), QStringLiteral("Cikan"), QStringLiteral("Kalan")})
         AdoKasaHareket.setDisplayFormat(f, kAmountFormat);
     AdoKasalar.addSql(QStringLiteral("Select * from KasaTanim"));
-    AdoKasalar.setFields(QList<Field>{field("KasaKodu"), field("KasaAdi", 50), field("Aciklama", 100), field("Adres", 100),
-                                      field("TopGiren"), field("TopCikan"), field("TopKalan"), field("Yetkili", 30),
-                                      field("DevirGiren"), field("DevirCikan"), field("DevirKalan")});
+    AdoKasalar.setFields(CashFields::boxList());
 
     // ---- grid
     DBGCxKasaHareket = new LedgerGrid(this);

@@ -381,10 +381,15 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("KASALAR"));
     EXPECT_EQ(dialogs.shown[2].caption, QStringLiteral("KASA HAREKET EKLE"));
 
+    // The daily analysis opens modally.
+    emit w->mnuGunlukKasaHareket->clicked();
+    ASSERT_EQ(dialogs.shown.size(), 4);
+    EXPECT_EQ(dialogs.shown[3].caption, QStringLiteral("KASA HARAKET ANALİZLERİ"));
+
     // Entries whose windows are not there yet do nothing.
-    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket, w->cxLabel1})
+    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->cxLabel1})
         emit entry->clicked();
-    EXPECT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown.size(), 4);
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);
     EXPECT_TRUE(w->isHidden());
