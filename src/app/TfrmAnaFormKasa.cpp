@@ -6,6 +6,7 @@
 #include "app/Backups.h"
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "movements/TFrmKasaGunlukHareketler.h"
 #include "settings/AppSettings.h"
@@ -164,8 +165,8 @@ TfrmAnaFormKasa::~TfrmAnaFormKasa()
 void TfrmAnaFormKasa::FormCreate()
 {
     // Failures to make the folders pass silently; whatever needs them reports its own error.
-    QDir().mkdir(m_program.dataFolder());
-    QDir().mkdir(m_program.settingsFolder());
+    makePrivateFolder(m_program.dataFolder());
+    makePrivateFolder(m_program.settingsFolder());
 
     const QString translation = m_program.programFolder() + translationFileName();
     if (QFileInfo::exists(translation) && cxLocalizer1.loadIni(translation)) {

@@ -234,6 +234,14 @@ TEST_F(Startup, RepairWindowMakesTheDatabaseOnTheFirstRun)
     EXPECT_EQ(boxNames(QStringLiteral("k3y-5555")),
               (QStringList{QStringLiteral("MERKEZ KASA"), QStringLiteral("ŞUBE KASA")}));
     EXPECT_TRUE(w->tmrBirKezCalis->isActive());
+
+    // The cash book, its report and its keys are the owner's only.
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const auto ownerFolder = ownerOnly | QFile::ExeOwner | QFile::ExeUser;
+    EXPECT_EQ(QFileInfo(folder() + QStringLiteral("Veri")).permissions(), ownerFolder);
+    EXPECT_EQ(QFileInfo(folder() + QStringLiteral("Ini")).permissions(), ownerFolder);
+    EXPECT_EQ(QFileInfo(dbPath()).permissions(), ownerOnly);
+    EXPECT_EQ(QFileInfo(folder() + QStringLiteral("Veri/Tamirat Raporu.txt")).permissions(), ownerOnly);
 }
 
 TEST_F(Startup, MissingRepairDefinitionEndsTheProgram)
