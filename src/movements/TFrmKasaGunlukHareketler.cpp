@@ -12,6 +12,7 @@
 #include "ui/HeaderBand.h"
 #include "ui/LedgerGrid.h"
 #include "ui/RadioGroup.h"
+#include "ui/TitleBar.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -88,8 +89,6 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
 {
     setObjectName(QStringLiteral("FrmKasaGunlukHareketler"));
     setWindowTitle(QStringLiteral("KASA HARAKET ANALİZLERİ"));
-    // No buttons on the title bar: "KAPAT" closes the window.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     AdoKasaHareket.addSql(QStringLiteral("select * from KasaHareket"));
     AdoKasaHareket.setFields(kMovementFields);
@@ -325,6 +324,7 @@ int TFrmKasaGunlukHareketler::showModal()
 void TFrmKasaGunlukHareketler::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    removeTitleBarButtons(this);   // left through "KAPAT" or Esc
     if (!event->spontaneous())
         guarded(this, [this] { FormShow(); });
 }
