@@ -3,7 +3,8 @@
 // Run: build/bench/bench_daily [--benchmark_repetitions=5]
 // The *_NoIndex cases run the same statements with the table read row by row, for comparison.
 
-#include "BenchBook.h"
+#include "BenchDatabase.h"
+#include "data/Dialect.h"
 #include "data/Query.h"
 #include "movements/DailyMovementQuery.h"
 
@@ -11,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-using namespace benchbook;
 
 const QStringList kListFields = {"KasaHareketKodu", "KasaKodu", "KasaAdi", "IslemKodu", "IslemTuru", "EvrakKodu",
                                  "Tarih", "Aciklama", "Tutar", "Giren", "Cikan", "Kalan"};
@@ -113,12 +112,29 @@ BENCHMARK(BM_Daily_BoxLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Daily_OneMonth_NoIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Daily_Transfers_AllDates_NoIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void printPlan(const char* title, const QStringList& sql)
+{
+    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
+    std::printf("Plan of %s:\n", title);
+    while (st.step())
+        std::printf("  %s\n", qPrintable(st.textValue(3)));
+}
+
+// The shared book has no transfers: one movement in a thousand becomes one.
+void addTransfers()
+{
+    if (database().scalar(QStringLiteral("SELECT count(*) FROM KasaHareket WHERE TransferKodu<>0")).toInt() > 0)
+        return;
+    database().execute(QStringLiteral("UPDATE KasaHareket SET TransferKodu=KasaHareketKodu WHERE KasaHareketKodu % 1000 = 0"));
+    database().execute(QStringLiteral("ANALYZE"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    database();
+    addTransfers();
     printPlan("one day", oneDay().listSql());
     printPlan("one day, totals", oneDay().totalsSql());
     printPlan("one month", oneMonth().listSql());

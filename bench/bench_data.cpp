@@ -2,20 +2,23 @@
 // boxes in an encrypted file. Run: build/bench/bench_data [--benchmark_repetitions=9]
 // The file is kept in the temporary folder between runs (KASA_BENCH_FILE overrides it).
 
-#include "BenchBook.h"
+#include "BenchDatabase.h"
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "data/SqlText.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
-namespace {
+#include <cstdio>
 
-using namespace benchbook;
+namespace {
 
 QString range()
 {
@@ -122,6 +125,14 @@ BENCHMARK(BM_BoxTotals_DataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxTotals_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayFilter_DataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayFilter_Raw)->Unit(benchmark::kMillisecond);
+
+void printPlan(const char* title, const QStringList& sql)
+{
+    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
+    std::printf("Plan of %s:\n", title);
+    while (st.step())
+        std::printf("  %s\n", qPrintable(st.textValue(3)));
+}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "maintenance/BackupPanel.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
+#include "maintenance/TfDownLoad.h"
 #include "movements/TFrmKasaGunlukHareketler.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "settings/AppSettings.h"
@@ -27,6 +28,7 @@ Program::~Program()
 {
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
+    delete m_download;
     delete m_kasaGunlukHareketler;
     delete m_kasaSec;
     delete m_yazdirDizayn;
@@ -62,7 +64,7 @@ void Program::createWindows()
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
     // 9. movement list joins here as it is built.
     m_kasaGunlukHareketler = new TFrmKasaGunlukHareketler(*this); // 10. daily analysis
-    // 11. download joins here as it is built.
+    m_download = new TfDownLoad(m_anaForm);             // 11. download
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
 }

@@ -17,6 +17,7 @@ class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmKasaGunlukHareketler;
 class TFrmHakkinda;
+class TfDownLoad;
 
 // The owner of the program's windows. It creates each window once, in the fixed order (main
 // window first), keeps them for the whole run, and is how one window reaches another.
@@ -67,6 +68,7 @@ public:
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
     TFrmKasaGunlukHareketler* kasaGunlukHareketler() const { return m_kasaGunlukHareketler; }
+    TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
@@ -84,5 +86,6 @@ private:
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
     TFrmKasaGunlukHareketler* m_kasaGunlukHareketler = nullptr;
+    TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

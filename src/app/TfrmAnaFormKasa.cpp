@@ -1,5 +1,6 @@
 #include "app/TfrmAnaFormKasa.h"
 
+#include "app/DosyaAc.h"
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasalar.h"
@@ -7,6 +8,7 @@
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
+#include "maintenance/CompanionOffer.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "movements/TFrmKasaGunlukHareketler.h"
 #include "settings/AppSettings.h"
@@ -417,7 +419,10 @@ void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 
 void TfrmAnaFormKasa::cxLabel1Click()
 {
-    // The companion program's offer comes with the download window.
+    guarded(this, [this] {
+        if (auto* download = m_program.download())
+            CompanionOffer(this, *download, m_program.appSettings(), m_program.programFolder(), DosyaAc).run();
+    });
 }
 
 void TfrmAnaFormKasa::mnuIletisimClick()

@@ -13,13 +13,6 @@ QString SQLTarihFonk(const QDateTime& dateTime)
     return SQLTarihFonk(dateTime.date());
 }
 
-QString sqlTextLiteral(const QString& text)
-{
-    QString inner = text;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 QString FncSQLMetinDuzelt(const QString& text)
 {
     QString result = text;

@@ -10,11 +10,6 @@
 QString SQLTarihFonk(const QDate& date);
 QString SQLTarihFonk(const QDateTime& dateTime);
 
-// A text literal of the windows' dialect for a value the person typed: the text between double
-// quotes, a double quote inside it doubled, so the value is found as written and never read
-// as SQL.
-QString sqlTextLiteral(const QString& text);
-
 // Makes a grid's filter text fit for an SQL condition: a date the grid wrote as a quoted text
 // ('#2016-03-05#') becomes a date literal again. Every "'#" becomes "#", then every "#'".
 QString FncSQLMetinDuzelt(const QString& text);

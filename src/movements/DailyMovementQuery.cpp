@@ -1,5 +1,6 @@
 #include "movements/DailyMovementQuery.h"
 
+#include "data/Dialect.h"
 #include "data/SqlText.h"
 #include "ui/DisplayFormat.h"
 
@@ -21,7 +22,7 @@ QString DailyMovementQuery::condition() const
              + QStringLiteral(") ");
     // The word is a quoted literal: quotes in it are searched for, never read as SQL.
     if (!word.isEmpty())
-        w += QStringLiteral(" and Aciklama like ") + sqlTextLiteral(QLatin1Char('%') + word + QLatin1Char('%'))
+        w += QStringLiteral(" and Aciklama like ") + Dialect::textLiteral(QLatin1Char('%') + word + QLatin1Char('%'))
              + QLatin1Char(' ');
     if (!boxCodes.isEmpty()) {
         QStringList terms;

@@ -21,7 +21,8 @@ constexpr Default kDefaults[] = {
     {AppSettings::DatabasePasswordKey, "3172"},
     {AppSettings::RepairPasswordKey, "4806"},
     {AppSettings::MaintenanceCodeKey, "9746"},
-    {AppSettings::DownloadUrlKey, "http://www.balserno.example/indir/VemloSetup.exe"},
+    {AppSettings::DownloadUrlKey, "https://www.balserno.example/indir/VemloSetup.exe"},
+    {AppSettings::DownloadSha256Key, ""},
     {AppSettings::AdvertUrlKey, "http://www.balserno.example/reklam/kasa.html"},
 };
 

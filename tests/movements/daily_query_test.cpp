@@ -26,7 +26,7 @@ TEST(DailyMovementQuery, ConditionTermsComeInTheirOrder)
         {"money out", [](DailyMovementQuery& q) { q.kind = DailyMovementQuery::Kind::Out; q.dateRange = false; },
          "Where KasaHareketKodu>=0 and IslemKodu=1  Order By Tarih"},
         {"word", [](DailyMovementQuery& q) { q.word = "kira"; q.dateRange = false; },
-         "Where KasaHareketKodu>=0  and Aciklama like \"%kira%\"  Order By Tarih"},
+         "Where KasaHareketKodu>=0  and Aciklama like '%kira%'  Order By Tarih"},
         {"boxes", [](DailyMovementQuery& q) { q.boxCodes = {1, 3}; q.dateRange = false; },
          "Where KasaHareketKodu>=0  and ( KasaKodu=1  or  KasaKodu=3 ) Order By Tarih"},
         {"transfers", [](DailyMovementQuery& q) { q.transfersOnly = true; q.dateRange = false; },
@@ -45,7 +45,7 @@ TEST(DailyMovementQuery, ConditionTermsComeInTheirOrder)
              q.gridFilter = "((Aciklama LIKE '%a%'))";
          },
          "Where KasaHareketKodu>=0 and IslemKodu=1 and (Tarih Between #2026-12-01# And #2026-12-11#)  and Aciklama like "
-         "\"%kira%\"  and ( KasaKodu=2 ) and TransferKodu<>0 AND ((Aciklama LIKE '%a%')) Order By Tarih"},
+         "'%kira%'  and ( KasaKodu=2 ) and TransferKodu<>0 AND ((Aciklama LIKE '%a%')) Order By Tarih"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

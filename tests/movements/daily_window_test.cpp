@@ -160,7 +160,7 @@ TEST_F(DailyFixture, EachControlNarrowsTheList)
         {"money out", [&] { w->RDIslemTuru->button(2)->click(); },
          "Where KasaHareketKodu>=0 and IslemKodu=1 and (Tarih Between %1 And %1)  Order By Tarih", {maas, virman}},
         {"word with a quote", [&] { typeInto(w->EdtAciklama, "5\""); },
-         "Where KasaHareketKodu>=0 and (Tarih Between %1 And %1)  and Aciklama like \"%5\"\"%\"  Order By Tarih", {kira}},
+         "Where KasaHareketKodu>=0 and (Tarih Between %1 And %1)  and Aciklama like '%5\"%'  Order By Tarih", {kira}},
         {"boxes 1 and 3", [&] { w->CBTarihAraligi->setChecked(false); addToBoxSet(merkez); addToBoxSet(depo); },
          "Where KasaHareketKodu>=0  and ( KasaKodu=1  or  KasaKodu=3 ) Order By Tarih", {kira, virman, eski}},
         {"transfers", [&] { w->CBYanlizTransferFiltrele->setChecked(true); },
@@ -172,7 +172,7 @@ TEST_F(DailyFixture, EachControlNarrowsTheList)
              addToBoxSet(merkez);
              w->CBYanlizTransferFiltrele->setChecked(true);
          },
-         "Where KasaHareketKodu>=0 and IslemKodu=1 and (Tarih Between %1 And %1)  and Aciklama like \"%vir%\"  and ( "
+         "Where KasaHareketKodu>=0 and IslemKodu=1 and (Tarih Between %1 And %1)  and Aciklama like '%vir%'  and ( "
          "KasaKodu=1 ) and TransferKodu<>0 Order By Tarih",
          {virman}},
     };

@@ -1,36 +1,33 @@
 #pragma once
 
-// The large book the benchmarks run on: 1,000,000 movements over 10 boxes in an encrypted file,
-// a few of them transfers. The file is kept in the temporary folder between runs
-// (KASA_BENCH_FILE overrides it) and built on first use.
+// The large book the benchmarks run on: 1,000,000 movements over 10 boxes in an encrypted
+// file, kept in the temporary folder between runs (KASA_BENCH_FILE overrides it).
 
 #include "data/Connection.h"
-#include "data/Dialect.h"
 #include "data/Schema.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <cstdio>
 
-namespace benchbook {
+namespace {
 
-inline constexpr int kBoxes = 10;
-inline constexpr int kMovements = 1'000'000;
-inline constexpr int kBox = 3;
-inline const QDate kFirstDay(2020, 1, 1);
-inline const QDate kLastDay(2026, 12, 31);
-inline const QDate kOneDay(2024, 6, 14);
+constexpr int kBoxes = 10;
+constexpr int kMovements = 1'000'000;
+constexpr int kBox = 3;
+const QDate kFirstDay(2020, 1, 1);
+const QDate kLastDay(2026, 12, 31);
+const QDate kOneDay(2024, 6, 14);
 
-inline QString benchFile()
+QString benchFile()
 {
     const QString env = qEnvironmentVariable("KASA_BENCH_FILE");
     return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/kasa_bench_1m.data") : env;
 }
 
-inline Connection& database()
+Connection& database()
 {
     static Connection db;
     if (db.isOpen())
@@ -73,22 +70,7 @@ inline Connection& database()
         db.execute(QStringLiteral("ANALYZE"));
     }
     Schema::ensureIndexes(db);
-    // One movement in a thousand is a transfer.
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket WHERE TransferKodu<>0")).toInt() == 0) {
-        db.execute(QStringLiteral("UPDATE KasaHareket SET TransferKodu=KasaHareketKodu WHERE KasaHareketKodu % 1000 = 0"));
-        db.execute(QStringLiteral("ANALYZE"));
-    }
     return db;
 }
 
-
-// Prints how the engine answers a statement.
-inline void printPlan(const char* title, const QStringList& sql)
-{
-    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    std::printf("Plan of %s:\n", title);
-    while (st.step())
-        std::printf("  %s\n", qPrintable(st.textValue(3)));
-}
-
-} // namespace benchbook
+} // namespace
