@@ -6,7 +6,6 @@
 #include "printing/QueryReportDataSet.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "ui/DataBinding.h"
-#include "ui/DataGrid.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 #include "ui/HeaderBand.h"
@@ -20,7 +19,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,7 +113,6 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
                                                  {QStringLiteral("EvrakKodu"), QStringLiteral("Evrak No")},
                                                  {QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü")}});
     DBGCxKasaHareket->setSortColumns({{QStringLiteral("Tarih"), Qt::AscendingOrder}});
-    DBGCxKasaHareket->view()->installEventFilter(this);
     connect(DBGCxKasaHareket, &LedgerGrid::filterChanged, this, &TFrmKasaGunlukHareketler::BTNFiltreleClick);
     connect(DBGCxKasaHareket, &LedgerGrid::sortingChanged, this, [this] {
         if (m_showing)
@@ -123,8 +120,12 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
         m_order = DailyMovementQuery::orderFor(DBGCxKasaHareket->sortColumns());
         BTNFiltreleClick();
     });
-    connect(DBGCxKasaHareket->view(), &QAbstractItemView::clicked, this,
-            [this] { guarded(this, [this] { BTNAktifKasaBul(); }); });
+    // The box of the movement reached by a click or by walking the list with the arrow keys.
+    connect(DBGCxKasaHareket, &LedgerGrid::cellClicked, this, [this] { guarded(this, [this] { BTNAktifKasaBul(); }); });
+    connect(DBGCxKasaHareket, &LedgerGrid::keyReleased, this, [this](QKeyEvent* event) {
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+            guarded(this, [this] { BTNAktifKasaBul(); });
+    });
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -329,17 +330,6 @@ void TFrmKasaGunlukHareketler::showEvent(QShowEvent* event)
         guarded(this, [this] { FormShow(); });
 }
 
-bool TFrmKasaGunlukHareketler::eventFilter(QObject* watched, QEvent* event)
-{
-    // Walking the list with the arrow keys shows the box of the movement reached.
-    if (watched == DBGCxKasaHareket->view() && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down)
-            guarded(this, [this] { BTNAktifKasaBul(); });
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TFrmKasaGunlukHareketler::BTNAyarUygula()
 {
     LedgerGrid* grid = DBGCxKasaHareket;
@@ -352,8 +342,6 @@ void TFrmKasaGunlukHareketler::BTNAyarUygula()
     grid->setIncrementalSearch(true);
     grid->setEmptyText(QStringLiteral("GÖRÜNTÜLENECEK KAYIT BULUNAMADI"));
     grid->setNewItemRowVisible(false);
-    grid->view()->verticalHeader()->setDefaultSectionSize(20);
-    grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 void TFrmKasaGunlukHareketler::FormShow()

@@ -351,6 +351,26 @@ TEST_F(DailyFixture, ActiveBoxFollowsClicksAndArrowKeys)
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
+// A column filter of the grid narrows the list and the totals alike.
+TEST_F(DailyFixture, GridFilterNarrowsListAndTotals)
+{
+    inWindow([&] {
+        w->CBTarihAraligi->setChecked(false);
+        GridColumnFilter f;
+        f.field = "Aciklama";
+        f.first.op = GridFilterCondition::Op::Like;
+        f.first.value = "%kira%";
+        w->DBGCxKasaHareket->setColumnFilter(f);
+        EXPECT_TRUE(w->MMSQLSorgu->toPlainText().contains(" AND " + w->DBGCxKasaHareket->filterText()))
+            << w->MMSQLSorgu->toPlainText().toStdString();
+        EXPECT_EQ(sortedListed(), QList<int>({kira, eski}));
+        EXPECT_EQ(w->HSB_FiltreKasaGirCik.asDouble("Expr1000"), 600);
+        w->DBGCxKasaHareket->clearFilter();
+        EXPECT_EQ(sortedListed(), QList<int>({kira, maas, virman, eski}));
+    });
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
 // A picture of the window for a person to look at: KASA_SCREENSHOT_DIR=folder test_movements
 TEST_F(DailyFixture, WindowPicture)
 {
