@@ -13,6 +13,7 @@
 #include "maintenance/TFrmVeriOnar.h"
 #include "maintenance/TfDownLoad.h"
 #include "movements/TFrmKasaHareket.h"
+#include "movements/TFrmKasaGunlukHareketler.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "settings/TFrmAyarlar.h"
 #include "settings/AppSettings.h"
@@ -30,6 +31,7 @@ Program::~Program()
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
     delete m_download;
+    delete m_kasaGunlukHareketler;
     delete m_kasaHareket;
     delete m_kasaSec;
     delete m_yazdirDizayn;
@@ -64,7 +66,7 @@ void Program::createWindows()
     m_yazdirDizayn->setConnection(m_connection.get());
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
     m_kasaHareket = new TFrmKasaHareket(*this);         // 9. movement list
-    // 10. daily analysis joins here once it is built.
+    m_kasaGunlukHareketler = new TFrmKasaGunlukHareketler(*this); // 10. daily analysis
     m_download = new TfDownLoad(m_anaForm);             // 11. download
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);

@@ -19,6 +19,7 @@ class TFrmAyarlar;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmKasaHareket;
+class TFrmKasaGunlukHareketler;
 class TFrmHakkinda;
 class TfDownLoad;
 
@@ -73,6 +74,7 @@ public:
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
     TFrmKasaHareket* kasaHareket() const { return m_kasaHareket; }
+    TFrmKasaGunlukHareketler* kasaGunlukHareketler() const { return m_kasaGunlukHareketler; }
     TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
@@ -95,6 +97,7 @@ private:
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
     TFrmKasaHareket* m_kasaHareket = nullptr;
+    TFrmKasaGunlukHareketler* m_kasaGunlukHareketler = nullptr;
     TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "data/PrivateFiles.h"
 #include "maintenance/CompanionOffer.h"
 #include "maintenance/TFrmHakkinda.h"
+#include "movements/TFrmKasaGunlukHareketler.h"
 #include "settings/AppSettings.h"
 #include "settings/TFrmAyarlar.h"
 #include "ui/Artwork.h"
@@ -417,7 +418,8 @@ void TfrmAnaFormKasa::mnuKasaHareketListClick()
 
 void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 {
-    // Shows the daily analysis modally once that window has joined.
+    if (auto* daily = m_program.kasaGunlukHareketler())
+        daily->showModal();
 }
 
 void TfrmAnaFormKasa::cxLabel1Click()

@@ -116,6 +116,9 @@ void ensureIndexes(Connection& db)
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_KasaTarih ON KasaHareket (KasaKodu, Tarih)"));
     if (has("Tarih"))
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_Tarih ON KasaHareket (Tarih)"));
+    // Transfers are few among many movements: the listing of transfers only reads them alone.
+    if (has("TransferKodu"))
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_Transfer ON KasaHareket (TransferKodu) WHERE TransferKodu<>0"));
     // Box totals read only these columns: the index answers them without touching the rows.
     if (has("KasaKodu") && has("Giren") && has("Cikan"))
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_KasaTutar ON KasaHareket (KasaKodu, Giren, Cikan)"));

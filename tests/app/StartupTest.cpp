@@ -398,16 +398,21 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown[3].caption, QStringLiteral("KASA HAREKETLERİ"));
     EXPECT_EQ(dialogs.shown[4].caption, QStringLiteral("Balserno Ayarlar"));
 
+    // The daily analysis opens modally.
+    emit w->mnuGunlukKasaHareket->clicked();
+    ASSERT_EQ(dialogs.shown.size(), 6);
+    EXPECT_EQ(dialogs.shown[5].caption, QStringLiteral("KASA HARAKET ANALİZLERİ"));
+
     // Entries whose windows are not there yet do nothing.
-    for (auto* entry : {w->mnuKasaDefteri, w->mnuGunlukKasaHareket})
+    for (auto* entry : {w->mnuKasaDefteri})
         emit entry->clicked();
-    EXPECT_EQ(dialogs.shown.size(), 5);
+    EXPECT_EQ(dialogs.shown.size(), 6);
 
     // The companion offer asks first; answered No, nothing is downloaded.
     emit w->cxLabel1->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 6);
-    EXPECT_EQ(dialogs.shown[5].kind, QStringLiteral("question"));
-    EXPECT_EQ(dialogs.shown[5].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
+    ASSERT_EQ(dialogs.shown.size(), 7);
+    EXPECT_EQ(dialogs.shown[6].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[6].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe.part")));
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);

@@ -104,7 +104,7 @@ TEST(CashDatabase, SeedsTwoBoxesOnlyIntoAnEmptyTable)
     CashDatabase::connect(db, boxes, t.dataFolder(), t.password, {});
     EXPECT_EQ(names(), (QStringList{"1:MERKEZ KASA", "2:ŞUBE KASA"}));
     // The listings' indexes are there.
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='KasaHareket'").toInt(), 4);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='KasaHareket'").toInt(), 5);
 }
 
 TEST(CashDatabase, MissingFileRunsTheRepairThenFailsClearlyIfStillMissing)

@@ -149,7 +149,7 @@ TEST(RepairScan, ShippedDefinitionMakesTheCashDatabase)
                                                                           : QStringLiteral(" DEFAULT ") + f.defaultValue)))
                 << qPrintable(t.name) << "." << qPrintable(f.name);
     // The listings' indexes are there, and the box table takes rows with numbers.
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='KasaHareket'")).toInt(), 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='KasaHareket'")).toInt(), 5);
     db.execute(QStringLiteral("INSERT INTO KasaHareket (KasaKodu) VALUES (1)"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TransferKodu FROM KasaHareket")).toInt(), 0);
 }
