@@ -4,6 +4,7 @@
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
 #include "cash/TFrmKasalar.h"
+#include "cashbook/TFrmKasaDefteri.h"
 #include "data/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -26,6 +27,7 @@ Program::~Program()
     delete m_hakkinda;
     delete m_kasaSec;
     delete m_yazdirDizayn;
+    delete m_kasaDefteri;
     delete m_kasaHareketEkle;
     delete m_kasalar;
     delete m_veriOnar;
@@ -48,9 +50,11 @@ void Program::createWindows()
     m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
     m_kasalar = new TFrmKasalar(*this);                 // 3. box list
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
-    // 5. settings and 6. cash book join here as they are built.
+    // 5. settings joins here when it is built.
+    m_kasaDefteri = new TFrmKasaDefteri(*this);         // 6. cash book
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
+    m_kasaDefteri->offerReportDataSets(*m_yazdirDizayn);
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
     // 9. movement list, 10. daily analysis and 11. download join here as they are built.
     // 12. About.

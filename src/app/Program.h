@@ -13,6 +13,7 @@ class TfrmAnaFormKasa;
 class TFrmVeriOnar;
 class TFrmKasalar;
 class TFrmKasaHareketEkle;
+class TFrmKasaDefteri;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmHakkinda;
@@ -63,6 +64,7 @@ public:
     TFrmVeriOnar* veriOnar() const { return m_veriOnar; }
     TFrmKasalar* kasalar() const { return m_kasalar; }
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
+    TFrmKasaDefteri* kasaDefteri() const { return m_kasaDefteri; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
@@ -79,6 +81,7 @@ private:
     TFrmVeriOnar* m_veriOnar = nullptr;
     TFrmKasalar* m_kasalar = nullptr;
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
+    TFrmKasaDefteri* m_kasaDefteri = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;

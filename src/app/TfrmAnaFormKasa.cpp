@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasalar.h"
+#include "cashbook/TFrmKasaDefteri.h"
 #include "data/CashDatabase.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "settings/AppSettings.h"
@@ -385,7 +386,8 @@ void TfrmAnaFormKasa::mnuKasaOdemeTahsilatClick()
 
 void TfrmAnaFormKasa::mnuKasaDefteriClick()
 {
-    // Shows the cash book modally once that window has joined.
+    if (auto* book = m_program.kasaDefteri())
+        book->showModal();
 }
 
 void TfrmAnaFormKasa::mnuKasaHareketListClick()
