@@ -3,6 +3,7 @@
 // stepped through the raw engine. Run: build/bench/bench_cashbook [--benchmark_repetitions=9]
 // The file is kept in the temporary folder between runs (KASA_BENCH_CASHBOOK_FILE overrides it).
 
+#include "RawStatement.h"
 #include "app/Program.h"
 #include "cashbook/CashBookListing.h"
 #include "cashbook/TFrmKasaDefteri.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
 #include <memory>
@@ -116,29 +116,6 @@ QList<QStringList> rawStatements()
             ledgerSql(Ledger::Incoming, kBox, c, kDefaultOrder), ledgerSql(Ledger::Outgoing, kBox, c, kDefaultOrder),
             {QStringLiteral("Select Sum(giren),Sum(cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"),
              QStringLiteral("where KasaKodu=%1").arg(kBox)}};
-}
-
-// A statement stepped through the engine, reading every column as a data set would.
-qint64 stepRaw(Connection& db, const QStringList& sql)
-{
-    Statement st(db, Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    sqlite3_stmt* h = st.handle();
-    const int columns = sqlite3_column_count(h);
-    qint64 rows = 0;
-    double sink = 0;
-    while (sqlite3_step(h) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(h, c)) {
-            case SQLITE_INTEGER: sink += double(sqlite3_column_int64(h, c)); break;
-            case SQLITE_FLOAT: sink += sqlite3_column_double(h, c); break;
-            case SQLITE_TEXT: sink += sqlite3_column_bytes(h, c) + *sqlite3_column_text(h, c); break;
-            default: break;
-            }
-        }
-        ++rows;
-    }
-    benchmark::DoNotOptimize(sink);
-    return rows;
 }
 
 void BM_CashBookListing_Window(benchmark::State& state)

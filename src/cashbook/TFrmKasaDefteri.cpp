@@ -14,6 +14,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/HeaderBand.h"
 #include "ui/LedgerGrid.h"
+#include "ui/ToolBar.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -39,17 +40,6 @@ const QString kBoxCode = QStringLiteral("KasaKodu");
 const QString kBoxName = QStringLiteral("KasaAdi");
 const QString kNewItemText = QStringLiteral("Yeni Kayıt Eklemek için tıklayın.");
 
-const QStringList kMovementFields = {
-    QStringLiteral("KasaHareketKodu"), QStringLiteral("KasaKodu"), QStringLiteral("KasaAdi"),
-    QStringLiteral("IslemKodu"), QStringLiteral("IslemTuru"), QStringLiteral("EvrakKodu"),
-    QStringLiteral("Tarih"), QStringLiteral("Aciklama"), QStringLiteral("Tutar"),
-    QStringLiteral("Giren"), QStringLiteral("Cikan"), QStringLiteral("Kalan")};
-
-const QStringList kBoxFields = {
-    QStringLiteral("KasaKodu"), QStringLiteral("KasaAdi"), QStringLiteral("Aciklama"), QStringLiteral("Adres"),
-    QStringLiteral("TopGiren"), QStringLiteral("TopCikan"), QStringLiteral("TopKalan"), QStringLiteral("Yetkili"),
-    QStringLiteral("DevirGiren"), QStringLiteral("DevirCikan"), QStringLiteral("DevirKalan")};
-
 void declareMovementFields(Query& ledger)
 {
     using CashFields::field;
@@ -59,17 +49,6 @@ void declareMovementFields(Query& ledger)
                                   field("Tutar"), field("Giren"), field("Cikan"), field("Kalan")});
     ledger.setDisplayFormat(QStringLiteral("Tutar"), kFixedFormat);
     ledger.setDisplayFormat(QStringLiteral("Kalan"), kFixedFormat);
-}
-
-QToolButton* toolButton(const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setObjectName(objectName);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(30);
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
 }
 
 QWidget* ledgerPanel(const QString& title, LedgerGrid* grid, const QString& objectName, QWidget* parent)
@@ -97,15 +76,12 @@ TFrmKasaDefteri::TFrmKasaDefteri(Program& program, QWidget* parent)
       m_program(program),
       m_totals(AdoKasalar, HSB_Kasa_GirCik, BoxTotals::Form::ThreeColumns, BoxTotals::WriteBack::Never)
 {
-    using CashFields::field;
     setObjectName(QStringLiteral("FrmKasaDefteri"));
     setWindowTitle(QStringLiteral("KASA DEFTERİ"));
 
     // ---- data sets
     AdoKasalar.addSql(QStringLiteral("Select * from KasaTanim"));
-    AdoKasalar.setFields(QList<Field>{field("KasaKodu"), field("KasaAdi", 50), field("Aciklama", 50), field("Adres", 100),
-                                      field("TopGiren"), field("TopCikan"), field("TopKalan"), field("Yetkili", 50),
-                                      field("DevirGiren"), field("DevirCikan"), field("DevirKalan")});
+    AdoKasalar.setFields(CashFields::boxRow());
     declareMovementFields(AdoGirenKasaHareket);
     declareMovementFields(ADOCikanKasaHareket);
     HSB_Kasa_GirCik.setFields(QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")});
@@ -115,14 +91,12 @@ TFrmKasaDefteri::TFrmKasaDefteri(Program& program, QWidget* parent)
     const std::pair<Query*, Ledger> ledgers[] = {{&AdoGirenKasaHareket, Ledger::Incoming},
                                                  {&ADOCikanKasaHareket, Ledger::Outgoing}};
     for (const auto& [ledger, kind] : ledgers) {
-        Query* q = ledger;
-        const Ledger k = kind;
-        const QString amount = k == Ledger::Incoming ? QStringLiteral("Giren") : QStringLiteral("Cikan");
-        connect(q, &Query::newRecord, this, [this, q, k] { guarded(this, [&] { setNewRowDefaults(*q, k); }); });
+        const QString amount = kind == Ledger::Incoming ? QStringLiteral("Giren") : QStringLiteral("Cikan");
+        connect(ledger, &Query::newRecord, this, [this, ledger, kind] { guarded(this, [&] { setNewRowDefaults(*ledger, kind); }); });
         // Not guarded: a refusal must stop the post and reach whoever posted.
-        connect(q, &Query::beforePost, this, [this, q, amount] { beforeLedgerPost(*q, amount); });
-        connect(q, &Query::afterPost, this, &TFrmKasaDefteri::afterLedgerChange);
-        connect(q, &Query::afterDelete, this, &TFrmKasaDefteri::afterLedgerChange);
+        connect(ledger, &Query::beforePost, this, [this, ledger, amount] { beforeLedgerPost(*ledger, amount); });
+        connect(ledger, &Query::afterPost, this, &TFrmKasaDefteri::afterLedgerChange);
+        connect(ledger, &Query::afterDelete, this, &TFrmKasaDefteri::afterLedgerChange);
     }
 
     // ---- header: the box
@@ -201,22 +175,17 @@ TFrmKasaDefteri::TFrmKasaDefteri(Program& program, QWidget* parent)
     headerLayout->addLayout(listColumn);
 
     // ---- tool bar
-    auto* toolBar = new QToolBar(this);
+    auto* toolBar = makeToolBar(this);
     toolBar->setObjectName(QStringLiteral("PNLButonTool"));
-    toolBar->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid #9BB8D8; border-radius: 3px; padding: 4px 8px; margin: 2px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #9BCDFF); }"
-        "QToolButton:hover { border-color: #3A78B8; }"
-        "QToolButton:pressed, QToolButton:focus { border: 1px solid #123C69; }"));
-    BTNEkle = toolButton(QStringLiteral(" Yeni Ekle  "), QStringLiteral("BTNEkle"), toolBar);
-    BTNGirenDuzelt = toolButton(QStringLiteral("Düzelt (G)"), QStringLiteral("BTNGirenDuzelt"), toolBar);
-    BTNCikanDuzelt = toolButton(QStringLiteral("Düzelt (Ç)"), QStringLiteral("BTNCikanDuzelt"), toolBar);
-    BTNKaydet = toolButton(QStringLiteral(" Kaydet "), QStringLiteral("BTNKaydet"), toolBar);
-    BTNGirenSil = toolButton(QStringLiteral("  Sil (G)  "), QStringLiteral("BTNGirenSil"), toolBar);
-    BTNCikanSil = toolButton(QStringLiteral("  Sil (Ç)  "), QStringLiteral("BTNCikanSil"), toolBar);
-    BTNHarSil = toolButton(QStringLiteral("Kasa Değiştir"), QStringLiteral("BTNHarSil"), toolBar);
-    BTNYazdir = toolButton(QStringLiteral("  Yazdır  "), QStringLiteral("BTNYazdir"), toolBar);
-    Kapat = toolButton(QStringLiteral("  Kapat  "), QStringLiteral("Kapat"), toolBar);
+    BTNEkle = toolBarButton(QStringLiteral(" Yeni Ekle  "), QStringLiteral("BTNEkle"), toolBar);
+    BTNGirenDuzelt = toolBarButton(QStringLiteral("Düzelt (G)"), QStringLiteral("BTNGirenDuzelt"), toolBar);
+    BTNCikanDuzelt = toolBarButton(QStringLiteral("Düzelt (Ç)"), QStringLiteral("BTNCikanDuzelt"), toolBar);
+    BTNKaydet = toolBarButton(QStringLiteral(" Kaydet "), QStringLiteral("BTNKaydet"), toolBar);
+    BTNGirenSil = toolBarButton(QStringLiteral("  Sil (G)  "), QStringLiteral("BTNGirenSil"), toolBar);
+    BTNCikanSil = toolBarButton(QStringLiteral("  Sil (Ç)  "), QStringLiteral("BTNCikanSil"), toolBar);
+    BTNHarSil = toolBarButton(QStringLiteral("Kasa Değiştir"), QStringLiteral("BTNHarSil"), toolBar);
+    BTNYazdir = toolBarButton(QStringLiteral("  Yazdır  "), QStringLiteral("BTNYazdir"), toolBar);
+    Kapat = toolBarButton(QStringLiteral("  Kapat  "), QStringLiteral("Kapat"), toolBar);
     PopYazdir = new QMenu(BTNYazdir);
     PopYazdir->setObjectName(QStringLiteral("PopYazdir"));
     KasaGirenkanRaporuYatay1 = PopYazdir->addAction(QStringLiteral("Kasa Giren Çıkan Raporu (Yatay)"));
@@ -344,13 +313,9 @@ void TFrmKasaDefteri::offerReportDataSets(TFrmYazdirDizayn& holder)
         {"FrKasaDefterGiren", &AdoGirenKasaHareket}, {"FrKasaDefterCikan", &ADOCikanKasaHareket},
         {"FrKasaDefterKasa", &AdoKasalar},           {"FrGirenTopFiltre", &HSBGirenTutarFiltreli},
         {"FrCikanTopFiltre", &HSBCikanTutarFiltreli}, {"FrKasaBakiye", &HSB_Kasa_GirCik}};
+    // Each offers the fields its data set declares: the twelve movement fields, the box row, a sum.
     for (const auto& [name, query] : sets) {
-        QStringList fields;
-        if (query == &AdoGirenKasaHareket || query == &ADOCikanKasaHareket)
-            fields = kMovementFields;
-        else if (query == &AdoKasalar)
-            fields = kBoxFields;
-        m_reportDataSets.push_back(std::make_unique<QueryReportDataSet>(QString::fromLatin1(name), query, fields));
+        m_reportDataSets.push_back(std::make_unique<QueryReportDataSet>(QString::fromLatin1(name), query));
         holder.registerDataSet(m_reportDataSets.back().get());
     }
 }
