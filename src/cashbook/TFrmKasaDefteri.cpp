@@ -8,23 +8,16 @@
 #include "printing/QueryReportDataSet.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "ui/DataBinding.h"
-#include "ui/DataGrid.h"
 #include "ui/DialogService.h"
 #include "ui/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
-#include "ui/HeaderBand.h"
+#include "ui/DataGrid.h"
 #include "ui/LedgerGrid.h"
-#include "ui/ToolBar.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolBar>
@@ -49,18 +42,6 @@ void declareMovementFields(Query& ledger)
                                   field("Tutar"), field("Giren"), field("Cikan"), field("Kalan")});
     ledger.setDisplayFormat(QStringLiteral("Tutar"), kFixedFormat);
     ledger.setDisplayFormat(QStringLiteral("Kalan"), kFixedFormat);
-}
-
-QWidget* ledgerPanel(const QString& title, LedgerGrid* grid, const QString& objectName, QWidget* parent)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(new HeaderBand(title, panel));
-    layout->addWidget(grid, 1);
-    return panel;
 }
 
 } // namespace
@@ -99,190 +80,10 @@ TFrmKasaDefteri::TFrmKasaDefteri(Program& program, QWidget* parent)
         connect(ledger, &Query::afterDelete, this, &TFrmKasaDefteri::afterLedgerChange);
     }
 
-    // ---- header: the box
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("PNLBaslik"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral(
-        "#PNLBaslik { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #123C69, stop:1 #3A78B8); }"
-        "#PNLBaslik QLabel { color: white; }"));
-    DBText1 = new DBText(header);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->bind(&AdoKasalar, kBoxName);
-    QFont big = DBText1->font();
-    big.setPointSizeF(big.pointSizeF() * 1.8);
-    big.setBold(true);
-    DBText1->setFont(big);
-    DBText3 = new DBText(header);
-    DBText3->setObjectName(QStringLiteral("DBText3"));
-    DBText3->bind(&AdoKasalar, QStringLiteral("Yetkili"));
-    DBText4 = new DBText(header);
-    DBText4->setObjectName(QStringLiteral("DBText4"));
-    DBText4->bind(&AdoKasalar, QStringLiteral("Adres"));
-    auto* details = new QFormLayout;
-    details->setContentsMargins(0, 0, 0, 0);
-    details->addRow(new QLabel(QStringLiteral("Yetkili"), header), DBText3);
-    details->addRow(new QLabel(QStringLiteral("Adres"), header), DBText4);
-
-    BitBtn1 = new QPushButton(QStringLiteral("<< Önceki Kasa"), header);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Sonraki Kasa >>"), header);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmKasaDefteri::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrmKasaDefteri::BitBtn2Click);
-
-    CBTarihAralik = new QGroupBox(QStringLiteral("Tarih Aralığı"), header);
-    CBTarihAralik->setObjectName(QStringLiteral("CBTarihAralik"));
-    CBTarihAralik->setCheckable(true);
-    CBTarihAralik->setStyleSheet(QStringLiteral("QGroupBox { color: white; }"));
-    auto dateEdit = [&](const char* name) {
-        auto* e = new QDateEdit(CBTarihAralik);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        return e;
-    };
-    EDTBaslaTarih = dateEdit("EDTBaslaTarih");
-    EdtBitisTarih = dateEdit("EdtBitisTarih");
-    auto* range = new QFormLayout(CBTarihAralik);
-    range->setContentsMargins(6, 2, 6, 4);
-    range->addRow(new QLabel(QStringLiteral("Başla T."), CBTarihAralik), EDTBaslaTarih);
-    range->addRow(new QLabel(QStringLiteral("Bitiş T."), CBTarihAralik), EdtBitisTarih);
-
-    CBSifirListeleme = new QCheckBox(QStringLiteral("SIFIR olanları listeleme"), header);
-    CBSifirListeleme->setObjectName(QStringLiteral("CBSifirListeleme"));
-    CBSifirListeleme->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
-    BTNFiltrele = new QPushButton(QStringLiteral("Listele"), header);
-    BTNFiltrele->setObjectName(QStringLiteral("BTNFiltrele"));
-    BTNFiltrele->setMinimumHeight(30);
-    connect(BTNFiltrele, &QPushButton::clicked, this, &TFrmKasaDefteri::BTNFiltreleClick);
-
-    auto* boxColumn = new QVBoxLayout;
-    boxColumn->addWidget(DBText1);
-    boxColumn->addLayout(details);
-    auto* navigation = new QHBoxLayout;
-    navigation->addWidget(BitBtn1);
-    navigation->addWidget(BitBtn2);
-    navigation->addStretch(1);
-    boxColumn->addLayout(navigation);
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(CBSifirListeleme);
-    listColumn->addWidget(BTNFiltrele);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(10, 6, 10, 6);
-    headerLayout->addLayout(boxColumn, 1);
-    headerLayout->addWidget(CBTarihAralik);
-    headerLayout->addLayout(listColumn);
-
-    // ---- tool bar
-    auto* toolBar = makeToolBar(this);
-    toolBar->setObjectName(QStringLiteral("PNLButonTool"));
-    BTNEkle = toolBarButton(QStringLiteral(" Yeni Ekle  "), QStringLiteral("BTNEkle"), toolBar);
-    BTNGirenDuzelt = toolBarButton(QStringLiteral("Düzelt (G)"), QStringLiteral("BTNGirenDuzelt"), toolBar);
-    BTNCikanDuzelt = toolBarButton(QStringLiteral("Düzelt (Ç)"), QStringLiteral("BTNCikanDuzelt"), toolBar);
-    BTNKaydet = toolBarButton(QStringLiteral(" Kaydet "), QStringLiteral("BTNKaydet"), toolBar);
-    BTNGirenSil = toolBarButton(QStringLiteral("  Sil (G)  "), QStringLiteral("BTNGirenSil"), toolBar);
-    BTNCikanSil = toolBarButton(QStringLiteral("  Sil (Ç)  "), QStringLiteral("BTNCikanSil"), toolBar);
-    BTNHarSil = toolBarButton(QStringLiteral("Kasa Değiştir"), QStringLiteral("BTNHarSil"), toolBar);
-    BTNYazdir = toolBarButton(QStringLiteral("  Yazdır  "), QStringLiteral("BTNYazdir"), toolBar);
-    Kapat = toolBarButton(QStringLiteral("  Kapat  "), QStringLiteral("Kapat"), toolBar);
-    PopYazdir = new QMenu(BTNYazdir);
-    PopYazdir->setObjectName(QStringLiteral("PopYazdir"));
-    KasaGirenkanRaporuYatay1 = PopYazdir->addAction(QStringLiteral("Kasa Giren Çıkan Raporu (Yatay)"));
-    KasaGirenkanRaporuYatay1->setObjectName(QStringLiteral("KasaGirenkanRaporuYatay1"));
-    KasaGirenkanRaporuDikey1 = PopYazdir->addAction(QStringLiteral("Kasa Giren Çıkan Raporu (Dikey)"));
-    KasaGirenkanRaporuDikey1->setObjectName(QStringLiteral("KasaGirenkanRaporuDikey1"));
-    BTNYazdir->setMenu(PopYazdir);
-    BTNYazdir->setPopupMode(QToolButton::InstantPopup);
-    for (QToolButton* b : {BTNEkle, BTNGirenDuzelt, BTNCikanDuzelt, BTNKaydet, BTNGirenSil, BTNCikanSil})
-        toolBar->addWidget(b);
-    toolBar->addSeparator();
-    toolBar->addWidget(BTNHarSil);
-    toolBar->addWidget(BTNYazdir);
-    toolBar->addSeparator();
-    toolBar->addWidget(Kapat);
-    connect(BTNEkle, &QToolButton::clicked, this, &TFrmKasaDefteri::BTNEkleClick);
-    connect(BTNGirenDuzelt, &QToolButton::clicked, this, &TFrmKasaDefteri::BTNGirenDuzeltClick);
-    connect(BTNCikanDuzelt, &QToolButton::clicked, this, &TFrmKasaDefteri::BTNCikanDuzeltClick);
-    connect(BTNKaydet, &QToolButton::clicked, this, &TFrmKasaDefteri::BTNKaydetClick);
-    connect(BTNGirenSil, &QToolButton::clicked, this, &TFrmKasaDefteri::BTNGirenSilClick);
-    connect(BTNCikanSil, &QToolButton::clicked, this, &TFrmKasaDefteri::BTNCikanSilClick);
-    connect(BTNHarSil, &QToolButton::clicked, this, &TFrmKasaDefteri::BTNHarSilClick);
-    connect(KasaGirenkanRaporuYatay1, &QAction::triggered, this, &TFrmKasaDefteri::KasaGirenkanRaporuYatay1Click);
-    connect(KasaGirenkanRaporuDikey1, &QAction::triggered, this, &TFrmKasaDefteri::KasaGirenkanRaporuDikey1Click);
-    connect(Kapat, &QToolButton::clicked, this, &QDialog::reject);
-
-    // ---- the two ledgers
-    DBGCxKasaGiren = new LedgerGrid(this);
-    DBGCxKasaGiren->setObjectName(QStringLiteral("DBGCxKasaGiren"));
-    DBGCxKasaGiren->setQuery(&AdoGirenKasaHareket,
-                             {{QStringLiteral("EvrakKodu"), {}, 100, false, {}},
-                              {QStringLiteral("Tarih"), {}, 69, true, {}},
-                              {QStringLiteral("Aciklama"), {}, 221, true, {}},
-                              {QStringLiteral("Giren"), {}, 100, true, {}},
-                              {QStringLiteral("Tutar"), {}, 100, false, {}}});
-    DBGCxKasaGiren->setMaxTextLines(2);
-    DBGCxKasaGiren->setFooter(QStringLiteral("Giren"), QStringLiteral("Giren Tutar :"), &HSBGirenTutarFiltreli,
-                              QStringLiteral("TopGirenFiltreli"));
-    DBGCxKasaCikan = new LedgerGrid(this);
-    DBGCxKasaCikan->setObjectName(QStringLiteral("DBGCxKasaCikan"));
-    DBGCxKasaCikan->setQuery(&ADOCikanKasaHareket,
-                             {{QStringLiteral("EvrakKodu"), {}, 100, false, {}},
-                              {QStringLiteral("Tarih"), {}, 69, true, {}},
-                              {QStringLiteral("Aciklama"), {}, 252, true, {}},
-                              {QStringLiteral("Cikan"), {}, 100, true, {}},
-                              {QStringLiteral("Tutar"), {}, 100, false, {}}});
-    DBGCxKasaCikan->setFooter(QStringLiteral("Cikan"), QStringLiteral("Çıkan Tutar:"), &HSBCikanTutarFiltreli,
-                              QStringLiteral("TopCikanFiltreli"));
-    // Only the columns' visibility is kept between runs.
-    DBGCxKasaGiren->loadColumnVisibility(columnsFile(), DBGCxKasaGiren->objectName());
-    DBGCxKasaCikan->loadColumnVisibility(columnsFile(), DBGCxKasaCikan->objectName());
-
-    for (LedgerGrid* grid : {DBGCxKasaGiren, DBGCxKasaCikan}) {
-        grid->setRowIndicator(true);
-        grid->setFilteringEnabled(true);
-        grid->setSortingEnabled(true);
-        grid->view()->installEventFilter(this);
-        // Each grid's filter lists at once, the outgoing one like the incoming one.
-        connect(grid, &LedgerGrid::filterChanged, this, &TFrmKasaDefteri::BTNFiltreleClick);
-    }
-    connect(DBGCxKasaGiren, &LedgerGrid::sortingChanged, this, [this] { sortingChanged(DBGCxKasaGiren, GirenSiralama); });
-    connect(DBGCxKasaCikan, &LedgerGrid::sortingChanged, this, [this] { sortingChanged(DBGCxKasaCikan, CikanSiralama); });
-    connect(DBGCxKasaGiren, &LedgerGrid::newItemRowClicked, this,
-            [this] { guarded(this, [this] { AdoGirenKasaHareket.append(); }); });
-    connect(DBGCxKasaCikan, &LedgerGrid::newItemRowClicked, this,
-            [this] { guarded(this, [this] { ADOCikanKasaHareket.append(); }); });
-
-    auto* ledgersLayout = new QHBoxLayout;
-    ledgersLayout->setSpacing(4);
-    ledgersLayout->addWidget(ledgerPanel(QStringLiteral("GİREN"), DBGCxKasaGiren, QStringLiteral("PNLGiren"), this), 435);
-    ledgersLayout->addWidget(ledgerPanel(QStringLiteral("ÇIKAN"), DBGCxKasaCikan, QStringLiteral("PNLCikan"), this), 456);
-
-    // ---- general totals
-    auto* generalTotals = new QGroupBox(QStringLiteral("GENEL TOPLAM"), this);
-    generalTotals->setObjectName(QStringLiteral("GENELTOPLAM"));
-    DBEdit1 = new DBEdit(generalTotals);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->bind(&HSB_Kasa_GirCik, QStringLiteral("Expr1000"));
-    DBEdit2 = new DBEdit(generalTotals);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->bind(&HSB_Kasa_GirCik, QStringLiteral("Expr1001"));
-    DBEdit3 = new QLineEdit(generalTotals);
-    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    auto* totalsLayout = new QHBoxLayout(generalTotals);
-    const std::pair<const char*, QLineEdit*> totalBoxes[] = {
-        {"Giren Toplamı", DBEdit1}, {"Çıkan Toplamı", DBEdit2}, {"Kasa Kalanı", DBEdit3}};
-    for (const auto& [caption, edit] : totalBoxes) {
-        // The totals are derived from the movements; they are shown, not typed.
-        edit->setReadOnly(true);
-        edit->setAlignment(Qt::AlignRight);
-        edit->setFocusPolicy(Qt::ClickFocus);
-        QFont bold = edit->font();
-        bold.setBold(true);
-        edit->setFont(bold);
-        totalsLayout->addWidget(new QLabel(QString::fromUtf8(caption), generalTotals));
-        totalsLayout->addWidget(edit, 1);
-    }
+    QWidget* header = buildHeader();
+    QToolBar* toolBar = buildToolBar();
+    QLayout* ledgersLayout = buildLedgers();
+    QGroupBox* generalTotals = buildTotals();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 4);
@@ -386,9 +187,18 @@ void TFrmKasaDefteri::BTNAcKasalar()
     listing();
 }
 
+void TFrmKasaDefteri::postLedgerRows()
+{
+    for (Query* ledger : {&AdoGirenKasaHareket, &ADOCikanKasaHareket})
+        if (ledger->isOpen())
+            ledger->checkBrowseMode();
+}
+
 void TFrmKasaDefteri::listAfter(const std::function<void()>& step)
 {
     guarded(this, [&] {
+        // A row typed in a ledger is saved before the book moves to another box.
+        postLedgerRows();
         step();
         listing();
     });
@@ -443,10 +253,8 @@ void TFrmKasaDefteri::BTNFiltreleClick()
 
 void TFrmKasaDefteri::listing()
 {
-    // A row typed in a ledger is kept, not dropped by the reopening.
-    for (Query* ledger : {&AdoGirenKasaHareket, &ADOCikanKasaHareket})
-        if (ledger->isOpen())
-            ledger->checkBrowseMode();
+    // A row typed in a ledger is saved, not dropped by the reopening.
+    postLedgerRows();
     const int box = currentBox();
     const CashBookListing::Conditions c = conditions();
     // The sums come before the ledgers are reopened.
@@ -594,6 +402,16 @@ void TFrmKasaDefteri::BTNKaydetClick()
         saveCurrent(ADOCikanKasaHareket);
         dialogs().message(this, QStringLiteral("Kayıt başarıyla yapıldı."));
     });
+}
+
+void TFrmKasaDefteri::reject()
+{
+    // Closing keeps a row typed in a ledger; one that cannot be saved is dropped after its
+    // message, so that it does not stop the next showing.
+    for (Query* ledger : {&AdoGirenKasaHareket, &ADOCikanKasaHareket})
+        if (ledger->isOpen() && !guarded(this, [ledger] { ledger->checkBrowseMode(); }))
+            ledger->cancel();
+    QDialog::reject();
 }
 
 // ---------------------------------------------------------------- focus and keys

@@ -17,9 +17,11 @@ class Program;
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QToolBar;
 class QToolButton;
 class QAction;
 class QueryReportDataSet;
@@ -113,13 +115,22 @@ public:
     // The general totals as last read.
     const BoxTotals& totals() const { return m_totals; }
 
+    // Closing (the close box, Esc, "  Kapat  ") saves a row typed in a ledger.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildHeader();
+    QToolBar* buildToolBar();
+    QLayout* buildLedgers();
+    QGroupBox* buildTotals();
+
     void FormShow();
     int currentBox() const;
+    void postLedgerRows();
     void listAfter(const std::function<void()>& step);
     void setNewRowDefaults(Query& ledger, CashBookListing::Ledger kind);
     void beforeLedgerPost(Query& ledger, const QString& amountField);

@@ -373,18 +373,21 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Balserno Cu Hakkında"));
     EXPECT_EQ(result, int(QDialog::Accepted));
 
-    // The box list and the movement entry open modally; the cash entry starts a new movement.
+    // The box list, the movement entry and the cash book open modally; the cash entry starts a
+    // new movement.
     dialogs.onModal = [](QDialog*) { return int(QDialog::Rejected); };
     emit w->MNUKasaListe->clicked();
     emit w->mnuKasaOdemeTahsilat->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 3);
+    emit w->mnuKasaDefteri->clicked();
+    ASSERT_EQ(dialogs.shown.size(), 4);
     EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("KASALAR"));
     EXPECT_EQ(dialogs.shown[2].caption, QStringLiteral("KASA HAREKET EKLE"));
+    EXPECT_EQ(dialogs.shown[3].caption, QStringLiteral("KASA DEFTERİ"));
 
     // Entries whose windows are not there yet do nothing.
-    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket, w->cxLabel1})
+    for (auto* entry : {w->mnuKasaHareketList, w->mnuGunlukKasaHareket, w->cxLabel1})
         emit entry->clicked();
-    EXPECT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown.size(), 4);
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);
     EXPECT_TRUE(w->isHidden());

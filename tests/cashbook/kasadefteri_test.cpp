@@ -1,6 +1,5 @@
 #include "cash/CashFixture.h"
 
-#include "app/TfrmAnaFormKasa.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
 #include "cashbook/TFrmKasaDefteri.h"
@@ -212,7 +211,14 @@ TEST_F(CashBookFixture, AMovementWithoutADateIsRefused)
         EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("tarihi boş olamaz")));
         EXPECT_EQ(count(QStringLiteral("KasaHareket")), 1);   // only the incoming ledger's row
         EXPECT_TRUE(out.isEditing());
+        // Listing keeps the row for correction; closing drops it, so the next showing lists.
+        book->BTNFiltrele->click();
+        EXPECT_TRUE(out.isEditing());
+        book->reject();
+        EXPECT_FALSE(out.isEditing());
     });
+    show([&] { EXPECT_EQ(book->ADOCikanKasaHareket.recordCount(), 0); });
+    EXPECT_EQ(count(QStringLiteral("KasaHareket")), 1);
 }
 
 TEST_F(CashBookFixture, PreviousAndNextStopAtTheEnds)
@@ -333,17 +339,6 @@ TEST_F(CashBookFixture, BothPrintoutsShowTheListedRowsAndTheDateRange)
         EXPECT_TRUE(text.contains(QStringLiteral("1.234,50")));
         EXPECT_FALSE(text.contains(QStringLiteral("aralık dışı")));
     }
-}
-
-TEST_F(CashBookFixture, MainMenuOpensTheCashBook)
-{
-    QStringList shown;
-    dialogs.onModal = [&](QDialog* d) {
-        shown << d->windowTitle();
-        return int(QDialog::Rejected);
-    };
-    program.anaForm()->mnuKasaDefteriClick();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("KASA DEFTERİ")});
 }
 
 } // namespace
