@@ -17,6 +17,7 @@ class TFrmKasaDefteri;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmHakkinda;
+class TfDownLoad;
 
 // The owner of the program's windows. It creates each window once, in the fixed order (main
 // window first), keeps them for the whole run, and is how one window reaches another.
@@ -67,6 +68,7 @@ public:
     TFrmKasaDefteri* kasaDefteri() const { return m_kasaDefteri; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
+    TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
@@ -84,5 +86,6 @@ private:
     TFrmKasaDefteri* m_kasaDefteri = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
+    TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

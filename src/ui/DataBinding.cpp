@@ -173,8 +173,7 @@ QString DBEdit::invalidTextMessage() const
     if (type == FieldType::DateTime)
         return QStringLiteral("%1 bölümüne yazılan \"%2\" geçerli bir tarih değil.\rTarihi gün.ay.yıl biçiminde yazınız (örnek: 05.03.2016).")
             .arg(caption(), text());
-    return QStringLiteral("%1 bölümüne yazılan \"%2\" bir sayı olarak okunamadı.\rOndalık ayıracı olarak virgül kullanınız (örnek: 1.234,50).")
-        .arg(caption(), text());
+    return amountErrorText(caption(), text());
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event)
@@ -206,5 +205,33 @@ void DBText::bind(Query* query, const QString& field)
 
 void DBText::refresh()
 {
-    setText(m_query ? QueryModel::displayText(*m_query, m_field, currentValue(m_query, m_field)) : QString());
+    m_text = m_query ? QueryModel::displayText(*m_query, m_field, currentValue(m_query, m_field)) : QString();
+    showText();
+}
+
+void DBText::setElided(bool elided)
+{
+    m_elided = elided;
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    showText();
+}
+
+void DBText::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elided)
+        showText();
+}
+
+void DBText::showText()
+{
+    if (!m_elided || !isVisible()) {   // laid out only once shown
+        setText(m_text);
+        return;
+    }
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
+    setText(shown);
+    setToolTip(shown == m_text ? QString() : m_text);
 }

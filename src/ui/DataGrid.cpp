@@ -62,8 +62,8 @@ void DataGrid::followQuery()
         // A hidden column cannot be scrolled to: the first shown one is.
         while (column + 1 < m_model->columnCount() && isColumnHidden(column))
             ++column;
-        selectionModel()->setCurrentIndex(m_model->index(row, column),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const auto rows = selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate;
+        selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect | rows);
         scrollTo(m_model->index(row, column));
     } else {
         selectionModel()->clearSelection();
