@@ -3,6 +3,7 @@
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
 #include "cashbook/TFrmKasaDefteri.h"
+#include "data/SqlText.h"
 #include "printing/ReportPreview.h"
 #include "ui/DataBinding.h"
 #include "ui/DataGrid.h"
@@ -135,6 +136,47 @@ TEST_F(CashBookFixture, ZeroRowsAndSortingGiveTheirLinesAndTheSumsFollowThem)
     show([&] { EXPECT_EQ(book->AdoGirenKasaHareket.sql().last(), QStringLiteral(" order By  Tarih")); });
 }
 
+TEST_F(CashBookFixture, EachGridFilterListsAtOnceWithTheRepairedCondition)
+{
+    tmp.addMovement(merkez, 0, 10, QStringLiteral("2026-03-05"), QStringLiteral("kira"));
+    tmp.addMovement(merkez, 0, 20, QStringLiteral("2026-03-06"), QStringLiteral("satış"));
+    tmp.addMovement(merkez, 1, 5, QStringLiteral("2026-03-05"), QStringLiteral("elektrik"));
+    tmp.addMovement(merkez, 1, 7, QStringLiteral("2026-03-07"), QStringLiteral("su"));
+    show([&] {
+        using Op = GridFilterCondition::Op;
+        book->DBGCxKasaGiren->setColumnFilter({QStringLiteral("Aciklama"), {Op::Like, QStringLiteral("%ir%")}});
+        const QString range = QStringLiteral("and (Tarih Between #2026-02-01# And #2026-05-31#)");
+        EXPECT_EQ(book->AdoGirenKasaHareket.sql().at(2),
+                  range + QStringLiteral(" AND ") + FncSQLMetinDuzelt(book->DBGCxKasaGiren->filterText()));
+        EXPECT_EQ(column(book->AdoGirenKasaHareket, QStringLiteral("Aciklama")), QStringList{QStringLiteral("kira")});
+        EXPECT_EQ(sum(book->HSBGirenTutarFiltreli).toDouble(), 10.0);
+        // A date the grid writes as quoted text reaches SQL as a date literal; the outgoing
+        // grid lists at once too.
+        book->DBGCxKasaCikan->setColumnFilter({QStringLiteral("Tarih"), {Op::Equal, QDate(2026, 3, 7)}});
+        EXPECT_TRUE(book->ADOCikanKasaHareket.sql().at(2).contains(QStringLiteral("#2026-03-07#")));
+        EXPECT_FALSE(book->ADOCikanKasaHareket.sql().at(2).contains(QStringLiteral("'#")));
+        EXPECT_EQ(column(book->ADOCikanKasaHareket, QStringLiteral("Aciklama")), QStringList{QStringLiteral("su")});
+        EXPECT_EQ(sum(book->HSBCikanTutarFiltreli).toDouble(), 7.0);
+        // The general totals ignore the filters.
+        EXPECT_EQ(book->DBEdit3->text(), QStringLiteral("18,00"));
+    });
+}
+
+TEST_F(CashBookFixture, ColumnVisibilityIsKeptInTheProgramsIniFolder)
+{
+    {
+        TFrmKasaDefteri first(program);
+        EXPECT_FALSE(first.DBGCxKasaGiren->isColumnVisible(QStringLiteral("EvrakKodu")));
+        first.DBGCxKasaGiren->setColumnVisible(QStringLiteral("EvrakKodu"), true);
+        first.DBGCxKasaCikan->setColumnVisible(QStringLiteral("Aciklama"), false);
+    }
+    EXPECT_TRUE(QFile::exists(tmp.folder() + QStringLiteral("Ini/KasaDefteri.ini")));
+    TFrmKasaDefteri second(program);
+    EXPECT_TRUE(second.DBGCxKasaGiren->isColumnVisible(QStringLiteral("EvrakKodu")));
+    EXPECT_FALSE(second.DBGCxKasaCikan->isColumnVisible(QStringLiteral("Aciklama")));
+    EXPECT_TRUE(second.DBGCxKasaCikan->isColumnVisible(QStringLiteral("Cikan")));
+}
+
 TEST_F(CashBookFixture, EditsInTheLedgersRefreshSumsAndTotalsWithoutRelisting)
 {
     tmp.addMovement(merkez, 0, 100, QStringLiteral("2026-04-01"), QStringLiteral("ilk"));
@@ -148,6 +190,7 @@ TEST_F(CashBookFixture, EditsInTheLedgersRefreshSumsAndTotalsWithoutRelisting)
         EXPECT_EQ(shownTexts().last(), QStringLiteral("Kayıt başarıyla yapıldı."));
         EXPECT_EQ(scalar(QStringLiteral("SELECT Tutar FROM KasaHareket WHERE Aciklama='ikinci'")).toDouble(), 75.0);
         EXPECT_EQ(sum(book->HSBGirenTutarFiltreli).toDouble(), 175.0);
+        EXPECT_TRUE(book->DBGCxKasaGiren->footerText(QStringLiteral("Giren")).contains(QStringLiteral("175,00")));
         EXPECT_EQ(book->DBEdit3->text(), QStringLiteral("145,00"));
 
         // A new incoming row from the new-item row: today's date, the box, the kind, Giren 0.
