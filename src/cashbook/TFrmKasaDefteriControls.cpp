@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // The cash book's controls and their layout.
 
 namespace {
@@ -161,11 +163,13 @@ QToolBar* TFrmKasaDefteri::buildToolBar()
 // The incoming ledger on the left, the outgoing one on the right, each under its title.
 QLayout* TFrmKasaDefteri::buildLedgers()
 {
+    // A whole date fits its column in the font on screen (69 pixels at a small font).
+    const int dateWidth = std::max(69, fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 16);
     DBGCxKasaGiren = new LedgerGrid(this);
     DBGCxKasaGiren->setObjectName(QStringLiteral("DBGCxKasaGiren"));
     DBGCxKasaGiren->setQuery(&AdoGirenKasaHareket,
                              {{QStringLiteral("EvrakKodu"), {}, 100, false, {}},
-                              {QStringLiteral("Tarih"), {}, 69, true, {}},
+                              {QStringLiteral("Tarih"), {}, dateWidth, true, {}},
                               {QStringLiteral("Aciklama"), {}, 221, true, {}},
                               {QStringLiteral("Giren"), {}, 100, true, {}},
                               {QStringLiteral("Tutar"), {}, 100, false, {}}});
@@ -176,7 +180,7 @@ QLayout* TFrmKasaDefteri::buildLedgers()
     DBGCxKasaCikan->setObjectName(QStringLiteral("DBGCxKasaCikan"));
     DBGCxKasaCikan->setQuery(&ADOCikanKasaHareket,
                              {{QStringLiteral("EvrakKodu"), {}, 100, false, {}},
-                              {QStringLiteral("Tarih"), {}, 69, true, {}},
+                              {QStringLiteral("Tarih"), {}, dateWidth, true, {}},
                               {QStringLiteral("Aciklama"), {}, 252, true, {}},
                               {QStringLiteral("Cikan"), {}, 100, true, {}},
                               {QStringLiteral("Tutar"), {}, 100, false, {}}});
