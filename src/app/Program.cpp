@@ -5,6 +5,7 @@
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
 #include "cash/TFrmKasalar.h"
+#include "cashbook/TFrmKasaDefteri.h"
 #include "data/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -35,6 +36,7 @@ Program::~Program()
     delete m_kasaHareket;
     delete m_kasaSec;
     delete m_yazdirDizayn;
+    delete m_kasaDefteri;
     delete m_ayarlar;
     delete m_kasaHareketEkle;
     delete m_kasalar;
@@ -61,9 +63,10 @@ void Program::createWindows()
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
     m_ayarlar = new TFrmAyarlar(*this, m_anaForm);       // 5. settings
     answerBackupButtons(m_ayarlar->YedekPaneli, m_ayarlar);
-    // 6. cash book joins here as it is built.
+    m_kasaDefteri = new TFrmKasaDefteri(*this);         // 6. cash book
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
+    m_kasaDefteri->offerReportDataSets(*m_yazdirDizayn);
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
     m_kasaHareket = new TFrmKasaHareket(*this);         // 9. movement list
     m_kasaGunlukHareketler = new TFrmKasaGunlukHareketler(*this); // 10. daily analysis

@@ -16,6 +16,7 @@ class TFrmVeriOnar;
 class TFrmKasalar;
 class TFrmKasaHareketEkle;
 class TFrmAyarlar;
+class TFrmKasaDefteri;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmKasaHareket;
@@ -71,6 +72,7 @@ public:
     TFrmKasalar* kasalar() const { return m_kasalar; }
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
     TFrmAyarlar* ayarlar() const { return m_ayarlar; }
+    TFrmKasaDefteri* kasaDefteri() const { return m_kasaDefteri; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
     TFrmKasaHareket* kasaHareket() const { return m_kasaHareket; }
@@ -94,6 +96,7 @@ private:
     TFrmKasalar* m_kasalar = nullptr;
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
     TFrmAyarlar* m_ayarlar = nullptr;
+    TFrmKasaDefteri* m_kasaDefteri = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
     TFrmKasaHareket* m_kasaHareket = nullptr;

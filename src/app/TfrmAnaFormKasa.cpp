@@ -1,11 +1,12 @@
 #include "app/TfrmAnaFormKasa.h"
 
+#include "app/Backups.h"
 #include "app/DosyaAc.h"
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "movements/TFrmKasaHareket.h"
 #include "cash/TFrmKasalar.h"
-#include "app/Backups.h"
+#include "cashbook/TFrmKasaDefteri.h"
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
@@ -407,7 +408,8 @@ void TfrmAnaFormKasa::mnuKasaOdemeTahsilatClick()
 
 void TfrmAnaFormKasa::mnuKasaDefteriClick()
 {
-    // Shows the cash book modally once that window has joined.
+    if (auto* book = m_program.kasaDefteri())
+        book->showModal();
 }
 
 void TfrmAnaFormKasa::mnuKasaHareketListClick()

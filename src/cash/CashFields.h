@@ -24,4 +24,12 @@ inline QList<Field> boxList()
             field("DevirGiren"), field("DevirCikan"), field("DevirKalan")};
 }
 
+// A whole box row (KasaTanim), as the box list and the cash book declare it.
+inline QList<Field> boxRow()
+{
+    return {field("KasaKodu"), field("KasaAdi", 50), field("Aciklama", 50), field("Adres", 100),
+            field("TopGiren"), field("TopCikan"), field("TopKalan"), field("Yetkili", 50),
+            field("DevirGiren"), field("DevirCikan"), field("DevirKalan")};
+}
+
 } // namespace CashFields
