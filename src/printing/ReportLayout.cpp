@@ -2,10 +2,8 @@
 
 #include "printing/ReportError.h"
 #include "printing/ReportFormat.h"
+#include "printing/TextFit.h"
 
-#include <QFontMetricsF>
-#include <QImage>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -13,26 +11,6 @@
 namespace report {
 
 namespace {
-
-constexpr double kMeasureDpi = 1200.0;
-constexpr double kGapX = 0.5;   // mm between a text and its frame, left and right
-constexpr double kGapY = 0.25;  // mm above and below
-
-// The one device every text is measured on, whatever it is drawn on later.
-const QImage& measureDevice()
-{
-    static const QImage image = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        const int dpm = int(std::lround(kMeasureDpi / 0.0254));
-        img.setDotsPerMeterX(dpm);
-        img.setDotsPerMeterY(dpm);
-        return img;
-    }();
-    return image;
-}
-
-double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
-double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
 
 struct Acc
 {
@@ -82,7 +60,7 @@ struct Acc
 
 struct AggInfo
 {
-    Node* node = nullptr;
+    const Node* node = nullptr;
     const Band* master = nullptr;
     ReportDataSet* dataSet = nullptr;
     Acc page;
@@ -102,20 +80,22 @@ struct BandInstance
     bool visible = true;
     double height = 0;
     std::vector<PreparedItem> items;
+    std::vector<std::pair<double, QString>> cells;  // each text's left edge and whole text, for the data export
 };
 
-struct Metrics
+// An object's text and whether it prints a figure (a number format, or one numeric value).
+struct TextValue
 {
-    QFontMetricsF fm;
-    double lineHeight;  // mm
+    QString text;
+    bool numeric = false;
 };
 
 class Preparer : public EvalContext
 {
 public:
     Preparer(std::shared_ptr<const ReportDefinition> def, const QHash<QString, ReportDataSet*>& dataSets,
-             const PageSettings& page, const QDateTime& now)
-        : m_def(std::move(def)), m_dataSets(dataSets), m_page(page), m_now(now)
+             const PageSettings& page, const QDateTime& now, const PrepareProgress& progress)
+        : m_def(std::move(def)), m_dataSets(dataSets), m_page(page), m_now(now), m_progress(progress)
     {
         for (const Variable& v : m_def->variables)
             m_variables.insert(v.name.toLower(), {v.name, v.expression, nullptr, false, false});
@@ -172,7 +152,7 @@ public:
 
     QVariant aggregate(const Node& n) override
     {
-        AggInfo& a = m_aggs[size_t(n.aggregateId)];
+        AggInfo& a = m_aggs[size_t(m_aggIds.value(&n))];
         const bool running = (n.op & 2) != 0;
         const Band* host = m_currentBand;
         const BandType hostType = host ? host->type : BandType::Summary;
@@ -263,14 +243,14 @@ private:
 
     // ---- validation -------------------------------------------------------------------
 
-    [[noreturn]] static void failAt(const QString& where, const QString& what)
+    [[noreturn]] void failAt(const QString& where, const QString& what) const
     {
-        throw ReportError(QStringLiteral("Rapor hazırlanamadı: %1 (%2)").arg(what, where));
+        throw ReportError(QStringLiteral("Rapor hazırlanamadı: %1: %2: %3").arg(m_def->origin, where, what));
     }
 
-    void checkNode(Node& root, const QString& where)
+    void checkNode(const Node& root, const QString& where)
     {
-        forEachNode(root, [&](Node& n) {
+        forEachNode(root, [&](const Node& n) {
             switch (n.kind) {
             case Node::Kind::Field: {
                 ReportDataSet* ds = m_dataSets.value(n.name.toLower());
@@ -312,8 +292,8 @@ private:
                     if (!m || m->type != BandType::MasterData)
                         failAt(where, QStringLiteral("toplam için \"%1\" veri bandı bulunamadı.").arg(n.name));
                 }
-                if (n.aggregateId < 0) {
-                    n.aggregateId = int(m_aggs.size());
+                if (!m_aggIds.contains(&n)) {
+                    m_aggIds.insert(&n, int(m_aggs.size()));
                     AggInfo a;
                     a.node = &n;
                     a.master = m;
@@ -339,33 +319,20 @@ private:
                 failAt(QStringLiteral("%1 bandı").arg(b->name),
                        QStringLiteral("\"%1\" veri kümesi bulunamadı.").arg(b->dataSet));
         }
-        // The parsed trees belong to the shared definition; aggregate ids are given per run.
+        // The parsed trees belong to the shared definition and stay untouched: a run keeps
+        // its aggregates by node.
         for (const auto& b : m_def->bands) {
             const QString where = QStringLiteral("%1 bandı").arg(b->name);
-            if (b->conditionExpr) {
-                resetIds(*b->conditionExpr);
-                checkNode(*b->conditionExpr, where);
-            }
-            if (b->printIfExpr) {
-                resetIds(*b->printIfExpr);
-                checkNode(*b->printIfExpr, where);
-            }
-            if (b->sortExpr) {
-                resetIds(*b->sortExpr);
-                checkNode(*b->sortExpr, where);
-            }
+            for (const NodePtr* e : {&b->conditionExpr, &b->printIfExpr, &b->sortExpr})
+                if (*e)
+                    checkNode(**e, where);
             for (const auto& o : b->objects) {
                 const QString at = QStringLiteral("%1, %2").arg(where, o->name);
-                if (o->printIfExpr) {
-                    resetIds(*o->printIfExpr);
+                if (o->printIfExpr)
                     checkNode(*o->printIfExpr, at);
-                }
-                for (auto& seg : const_cast<ParsedText&>(o->parsed).segments) {
-                    if (seg.expr) {
-                        resetIds(*seg.expr);
+                for (const auto& seg : o->parsed.segments)
+                    if (seg.expr)
                         checkNode(*seg.expr, at);
-                    }
-                }
             }
         }
         for (const auto& b : m_def->bands) {
@@ -397,26 +364,13 @@ private:
                            QStringLiteral("grup altlığının grup başlığı yok."));
                 m_groupLevel.insert(parts.groupFooters[i], level);
             }
+            m_titleColumn = m_titleColumn || !parts.groupHeaders.empty();
             m_masters.insert(b.get(), parts);
         }
-    }
-
-    static void resetIds(Node& root)
-    {
-        forEachNode(root, [](Node& n) { n.aggregateId = -1; });
+        m_titleColumn = m_titleColumn || m_masters.size() > 1;
     }
 
     // ---- text ---------------------------------------------------------------------------
-
-    const Metrics& metrics(const ReportObject* o)
-    {
-        auto it = m_metrics.find(o);
-        if (it == m_metrics.end()) {
-            QFontMetricsF fm(o->font, &measureDevice());
-            it = m_metrics.insert(o, Metrics{fm, pxToMm(fm.lineSpacing())});
-        }
-        return *it;
-    }
 
     QString formatValue(const ReportObject& o, const Node& expr, const QVariant& v)
     {
@@ -438,56 +392,25 @@ private:
         return defaultText(v);
     }
 
-    QString textOf(const ReportObject& o, const QString& where)
+    TextValue textOf(const ReportObject& o, const QString& where)
     {
-        QString out;
+        TextValue out;
+        out.numeric = !o.numberFormat.isEmpty();
         for (const auto& seg : o.parsed.segments) {
             if (!seg.expr) {
-                out += seg.literal;
+                out.text += seg.literal;
                 continue;
             }
             try {
-                out += formatValue(o, *seg.expr, evaluate(*seg.expr, *this));
+                const QVariant v = evaluate(*seg.expr, *this);
+                if (o.parsed.soleExpression() && isNumber(v))
+                    out.numeric = true;
+                out.text += formatValue(o, *seg.expr, v);
             } catch (const ReportError& e) {
                 failAt(QStringLiteral("%1, %2: [%3]").arg(where, o.name, seg.source), e.text());
             }
         }
         return out;
-    }
-
-    QStringList breakLines(const QString& text, const ReportObject& o, double widthMm)
-    {
-        QString t = text;
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        const QStringList paragraphs = t.split(QLatin1Char('\n'));
-        if (!o.wordWrap)
-            return paragraphs;
-        const Metrics& m = metrics(&o);
-        const double width = mmToPx(widthMm);
-        QStringList lines;
-        for (const QString& p : paragraphs) {
-            if (p.isEmpty() || m.fm.horizontalAdvance(p) <= width) {
-                lines << p;
-                continue;
-            }
-            QTextLayout layout(p, o.font, &measureDevice());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (;;) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(width);
-                QString part = p.mid(line.textStart(), line.textLength());
-                while (part.endsWith(QLatin1Char(' ')))
-                    part.chop(1);
-                lines << part;
-            }
-            layout.endLayout();
-        }
-        return lines;
     }
 
     bool printIf(const Node* expr, const QString& where)
@@ -524,17 +447,21 @@ private:
             item.object = &o;
             item.rect = o.rect;
             if (o.kind == ReportObject::Kind::Text) {
-                const QString text = textOf(o, where);
-                item.lines = breakLines(text, o, std::max(0.0, o.rect.width() - 2 * kGapX));
-                const Metrics& m = metrics(&o);
-                item.lineHeight = m.lineHeight;
-                const double avail = mmToPx(std::max(0.0, o.rect.width() - 2 * kGapX));
-                for (const QString& line : std::as_const(item.lines))
-                    if (!line.isEmpty() && m.fm.horizontalAdvance(line) > avail) {
-                        item.clip = true;
-                        break;
-                    }
-                if (b.stretch && o.wordWrap) {
+                const TextValue value = textOf(o, where);
+                const bool grows = b.stretch && o.wordWrap;
+                FittedText fitted = m_fitter.fit(o, value.text, value.numeric,
+                                                 grows ? -1.0 : std::max(0.0, o.rect.height() - 2 * kGapY));
+                item.lines = std::move(fitted.lines);
+                item.lineHeight = fitted.lineHeight;
+                item.fontSize = fitted.fontSize;
+                QString cell = value.text;
+                cell = cell.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+                inst.cells.emplace_back(o.rect.left(), cell);
+                if (!o.csvColumn.isEmpty() && !m_record.contains(o.csvColumn)) {
+                    m_record.insert(o.csvColumn, cell);
+                    m_recordColumns << o.csvColumn;
+                }
+                if (grows) {
                     const double needed = item.lines.size() * item.lineHeight + 2 * kGapY;
                     if (needed > item.rect.height())
                         item.rect.setHeight(needed);
@@ -573,18 +500,71 @@ private:
         return inst;
     }
 
+    // ---- data export ----------------------------------------------------------------------
+
+    // A band's texts from left to right, whole (not broken into lines).
     static QStringList cellsOf(const BandInstance& inst)
     {
-        std::vector<const PreparedItem*> texts;
-        for (const auto& it : inst.items)
-            if (it.kind == ReportObject::Kind::Text)
-                texts.push_back(&it);
-        std::stable_sort(texts.begin(), texts.end(),
-                         [](const PreparedItem* a, const PreparedItem* b) { return a->rect.left() < b->rect.left(); });
-        QStringList cells;
-        for (const PreparedItem* t : texts)
-            cells << t->lines.join(QLatin1Char('\n'));
-        return cells;
+        auto cells = inst.cells;
+        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList out;
+        for (const auto& c : cells)
+            out << c.second;
+        return out;
+    }
+
+    // The column header that names the columns: the one with the most texts.
+    static const Band* columnNames(const MasterParts& parts)
+    {
+        const Band* best = nullptr;
+        qsizetype most = 0;
+        for (const Band* h : parts.columnHeaders) {
+            const auto texts = std::count_if(h->objects.begin(), h->objects.end(),
+                                             [](const auto& o) { return o->kind == ReportObject::Kind::Text; });
+            if (texts >= most) {
+                best = h;
+                most = texts;
+            }
+        }
+        return best;
+    }
+
+    // The heading of the leading column that tells groups (or a report's sections) apart: the
+    // group header's own words ("KASA : [..]" gives KASA).
+    static QString titleColumnName(const MasterParts& parts)
+    {
+        if (parts.groupHeaders.empty())
+            return QStringLiteral("BÖLÜM");
+        for (const auto& o : parts.groupHeaders.front()->objects) {
+            QString name;
+            for (const auto& seg : o->parsed.segments)
+                if (!seg.expr)
+                    name += seg.literal;
+            name = name.trimmed();
+            if (name.endsWith(QLatin1Char(':')))
+                name = name.chopped(1).trimmed();
+            if (!name.isEmpty())
+                return name;
+        }
+        return QStringLiteral("GRUP");
+    }
+
+    void recordRow(QStringList cells, const MasterParts& parts)
+    {
+        if (m_titleColumn)
+            cells.prepend(parts.groupHeaders.empty() ? m_sectionTitle : m_groupTitles.join(QStringLiteral(" / ")));
+        m_table.push_back(std::move(cells));
+    }
+
+    // A report without data rows exports its one record: the texts marked with a column name.
+    void recordSingle()
+    {
+        if (!m_masters.isEmpty() || m_recordColumns.isEmpty())
+            return;
+        QStringList values;
+        for (const QString& c : std::as_const(m_recordColumns))
+            values << m_record.value(c);
+        m_table = {m_recordColumns, values};
     }
 
     // ---- layout -------------------------------------------------------------------------
@@ -644,6 +624,8 @@ private:
     {
         m_pages.push_back(PreparedPage{m_page.size, {}});
         ++m_pageNo;
+        if (m_progress && !m_progress(m_pageNo))
+            throw PrepareCancelled();
         m_y = m_page.margins.top();
         for (auto& a : m_aggs)
             a.page = Acc();
@@ -827,14 +809,24 @@ private:
             needed += measure(band, ds, m_order[0]);
         }
         ensureRoom(needed);
-        bool headerRecorded = false;
+        const Band* names = columnNames(parts);
+        QStringList titles;
         for (const Band* h : parts.columnHeaders) {
             BandInstance inst = placeBand(*h);
-            if (!headerRecorded && inst.visible) {
-                m_table.push_back(cellsOf(inst));
-                headerRecorded = true;
+            if (!inst.visible)
+                continue;
+            if (h != names) {
+                titles << cellsOf(inst).join(QLatin1Char(' '));
+            } else if (!m_headerRecorded) {
+                QStringList header = cellsOf(inst);
+                if (m_titleColumn)
+                    header.prepend(titleColumnName(parts));
+                m_table.push_back(header);
+                m_headerRecorded = true;
             }
         }
+        m_sectionTitle = titles.isEmpty() ? band.name : titles.join(QLatin1Char(' '));
+        m_groupTitles = QStringList(qsizetype(levels), QString());
         m_continuing = true;
 
         for (int r = 0; r < rows; ++r) {
@@ -844,25 +836,33 @@ private:
                 for (size_t l = levels; l-- > size_t(level);)
                     closeGroup(parts, l, m_order[size_t(r - 1)]);
             }
-            if (level < int(levels)) {
-                double need = 0;
-                for (size_t l = size_t(level); l < levels; ++l) {
+            if (level < int(levels))
+                for (size_t l = size_t(level); l < levels; ++l)
                     m_groupRanges[l] = {r, groupEnd(r, l)};
+            // The group footers that follow this row keep it with them on their page.
+            double footers = 0;
+            for (size_t l = r + 1 < rows ? size_t(breakLevel[size_t(r + 1)]) : 0; l < levels; ++l)
+                footers += groupFooterHeight(parts, l, row);
+            if (level < int(levels)) {
+                double need = measure(band, ds, row) + footers;
+                for (size_t l = size_t(level); l < levels; ++l)
                     need += measure(*parts.groupHeaders[l], ds, row);
-                }
-                need += measure(band, ds, row);
                 // Groups that start here are not repeated on the new page: they print anew.
                 m_repeatLevels = size_t(level);
                 ensureRoom(need);
-                for (size_t l = size_t(level); l < levels; ++l)
-                    placeBand(*parts.groupHeaders[l], ds, row);
+                for (size_t l = size_t(level); l < levels; ++l) {
+                    const BandInstance header = placeBand(*parts.groupHeaders[l], ds, row);
+                    m_groupTitles[qsizetype(l)] = cellsOf(header).join(QLatin1Char(' '));
+                }
                 m_repeatLevels = levels;
+            } else if (footers > 0) {
+                ensureRoom(measure(band, ds, row) + footers);
             }
             m_line = r + 1;
             m_currentRow = row;
             BandInstance inst = placeBand(band, ds, row);
             if (inst.visible)
-                m_table.push_back(cellsOf(inst));
+                recordRow(cellsOf(inst), parts);
             accumulate(parts, row);
             ++m_rowsPlaced;
         }
@@ -876,6 +876,15 @@ private:
             placeBand(*f);
     }
 
+    double groupFooterHeight(const MasterParts& parts, size_t level, int lastRow)
+    {
+        double h = 0;
+        for (const Band* f : parts.groupFooters)
+            if (m_groupLevel.value(f, -1) == int(level))
+                h += measure(*f, parts.dataSet, lastRow);
+        return h;
+    }
+
     void closeGroup(const MasterParts& parts, size_t level, int lastRow)
     {
         for (const Band* f : parts.groupFooters)
@@ -887,6 +896,9 @@ private:
     {
         m_pages.clear();
         m_table.clear();
+        m_record.clear();
+        m_recordColumns.clear();
+        m_headerRecorded = false;
         m_pageNo = 0;
         m_line = 0;
         m_active = nullptr;
@@ -903,17 +915,26 @@ private:
             if (b->type == BandType::Summary)
                 placeBand(*b);
         endPage(true);
+        recordSingle();
     }
 
     std::shared_ptr<const ReportDefinition> m_def;
     QHash<QString, ReportDataSet*> m_dataSets;
     PageSettings m_page;
     QDateTime m_now;
+    PrepareProgress m_progress;
     QHash<QString, VarState> m_variables;
     std::vector<AggInfo> m_aggs;
+    QHash<const Node*, int> m_aggIds;
     QHash<const Band*, MasterParts> m_masters;
     QHash<const Band*, int> m_groupLevel;
-    QHash<const ReportObject*, Metrics> m_metrics;
+    TextFitter m_fitter;
+    QHash<QString, QString> m_record;  // csv column -> text, for a report without data rows
+    QStringList m_recordColumns;
+    bool m_titleColumn = false;   // the export leads with a group's or a section's title
+    bool m_headerRecorded = false;
+    QString m_sectionTitle;
+    QStringList m_groupTitles;
     bool m_usesTotalPages = false;
 
     std::vector<PreparedPage> m_pages;
@@ -939,9 +960,9 @@ private:
 } // namespace
 
 PreparedReport layOut(std::shared_ptr<const ReportDefinition> definition, const QHash<QString, ReportDataSet*>& dataSets,
-                      const PageSettings& page, const QDateTime& now)
+                      const PageSettings& page, const QDateTime& now, const PrepareProgress& progress)
 {
-    Preparer preparer(std::move(definition), dataSets, page, now);
+    Preparer preparer(std::move(definition), dataSets, page, now, progress);
     return preparer.run();
 }
 
