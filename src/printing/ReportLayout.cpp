@@ -1,8 +1,10 @@
 #include "printing/ReportLayout.h"
 
-#include "printing/ReportError.h"
-#include "printing/ReportFormat.h"
+#include "printing/Aggregates.h"
+#include "printing/ReportEvaluator.h"
 #include "printing/TextFit.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -11,62 +13,6 @@
 namespace report {
 
 namespace {
-
-struct Acc
-{
-    double sum = 0;
-    int rows = 0;
-    int values = 0;
-    double min = 0;
-    double max = 0;
-
-    void add(const QVariant& v)
-    {
-        ++rows;
-        if (!v.isValid() || v.isNull())
-            return;
-        const double d = toNumber(v);
-        if (values == 0 || d < min)
-            min = d;
-        if (values == 0 || d > max)
-            max = d;
-        sum += d;
-        ++values;
-    }
-    void merge(const Acc& o)
-    {
-        if (o.values > 0) {
-            if (values == 0 || o.min < min)
-                min = o.min;
-            if (values == 0 || o.max > max)
-                max = o.max;
-        }
-        sum += o.sum;
-        rows += o.rows;
-        values += o.values;
-    }
-    QVariant result(AggregateKind k) const
-    {
-        switch (k) {
-        case AggregateKind::Sum: return sum;
-        case AggregateKind::Count: return double(rows);
-        case AggregateKind::Avg: return values ? sum / values : 0.0;
-        case AggregateKind::Min: return values ? QVariant(min) : QVariant();
-        case AggregateKind::Max: return values ? QVariant(max) : QVariant();
-        }
-        return {};
-    }
-};
-
-struct AggInfo
-{
-    const Node* node = nullptr;
-    const Band* master = nullptr;
-    ReportDataSet* dataSet = nullptr;
-    Acc page;
-    Acc running;
-    std::optional<Acc> total;
-};
 
 struct MasterParts
 {
@@ -83,30 +29,24 @@ struct BandInstance
     std::vector<std::pair<double, QString>> cells;  // each text's left edge and whole text, for the data export
 };
 
-// An object's text and whether it prints a figure (a number format, or one numeric value).
-struct TextValue
-{
-    QString text;
-    bool numeric = false;
-};
-
-class Preparer : public EvalContext
+// Places the bands on pages: headers, rows, groups, carried sums and footers, with page breaks
+// that keep the page footer's room and never leave a header or a group footer alone.
+class Preparer
 {
 public:
     Preparer(std::shared_ptr<const ReportDefinition> def, const QHash<QString, ReportDataSet*>& dataSets,
              const PageSettings& page, const QDateTime& now, const PrepareProgress& progress)
-        : m_def(std::move(def)), m_dataSets(dataSets), m_page(page), m_now(now), m_progress(progress)
+        : m_def(std::move(def)), m_page(page), m_progress(progress), m_eval(*m_def, dataSets, now)
     {
-        for (const Variable& v : m_def->variables)
-            m_variables.insert(v.name.toLower(), {v.name, v.expression, nullptr, false, false});
+        m_eval.aggregates = [this](const Node& n) { return aggregate(n); };
     }
 
     PreparedReport run()
     {
         validate();
         pass();
-        if (m_usesTotalPages) {
-            m_totalPages = int(m_pages.size());
+        if (m_eval.usesTotalPages()) {
+            m_eval.totalPages = int(m_pages.size());
             pass();
         }
         PreparedReport out;
@@ -117,230 +57,40 @@ public:
         return out;
     }
 
-    // EvalContext
-    QVariant field(const Node& n) override
-    {
-        ReportDataSet* ds = m_dataSets.value(n.name.toLower());
-        if (!ds)
-            throw ReportError(QStringLiteral("\"%1\" veri kümesi bulunamadı.").arg(n.name));
-        const int row = ds == m_overrideDs ? m_overrideRow : ds->currentRow();
-        if (row < 0 || row >= ds->rowCount())
-            return {};
-        return ds->value(row, n.field);
-    }
-
-    QVariant variable(const Node& n) override
-    {
-        auto it = m_variables.find(n.name.toLower());
-        if (it == m_variables.end())
-            throw ReportError(QStringLiteral("\"%1\" değişkeni bulunamadı.").arg(n.name));
-        VarState& v = *it;
-        if (v.busy)
-            throw ReportError(QStringLiteral("\"%1\" değişkeni kendisine başvuruyor.").arg(v.name));
-        if (!v.expr)
-            return {};
-        v.busy = true;
-        try {
-            QVariant r = evaluate(*v.expr, *this);
-            v.busy = false;
-            return r;
-        } catch (...) {
-            v.busy = false;
-            throw;
-        }
-    }
-
-    QVariant aggregate(const Node& n) override
-    {
-        AggInfo& a = m_aggs[size_t(m_aggIds.value(&n))];
-        const bool running = (n.op & 2) != 0;
-        const Band* host = m_currentBand;
-        const BandType hostType = host ? host->type : BandType::Summary;
-        if (running) {
-            if (hostType == BandType::MasterData && host == a.master && m_overrideDs == a.dataSet) {
-                Acc acc = a.running;
-                Acc one;
-                one.add(rowValue(a, m_overrideRow));
-                acc.merge(one);
-                return acc.result(n.aggregate);
-            }
-            return a.running.result(n.aggregate);
-        }
-        if (hostType == BandType::PageFooter || hostType == BandType::CarryFooter)
-            return a.page.result(n.aggregate);
-        if ((hostType == BandType::GroupHeader || hostType == BandType::GroupFooter)
-            && host->master.compare(a.master->name, Qt::CaseInsensitive) == 0) {
-            const int level = m_groupLevel.value(host, -1);
-            if (level >= 0 && level < int(m_groupRanges.size())) {
-                Acc acc;
-                for (int pos = m_groupRanges[size_t(level)].first; pos <= m_groupRanges[size_t(level)].second; ++pos)
-                    acc.add(rowValue(a, m_order[size_t(pos)]));
-                return acc.result(n.aggregate);
-            }
-        }
-        if (!a.total) {
-            Acc acc;
-            const int rows = a.dataSet->rowCount();
-            for (int r = 0; r < rows; ++r)
-                acc.add(rowValue(a, r));
-            a.total = acc;
-        }
-        return a.total->result(n.aggregate);
-    }
-
-    QVariant special(Special which) override
-    {
-        switch (which) {
-        case Special::Page: return double(m_pageNo);
-        case Special::TotalPages: return double(m_totalPages);
-        case Special::Line: return double(m_line);
-        case Special::Date: return m_now.date();
-        case Special::Time: return m_now.time();
-        case Special::Now: return m_now;
-        }
-        return {};
-    }
-
-private:
-    struct VarState
-    {
-        QString name;
-        QString expression;
-        std::shared_ptr<Node> expr;
-        bool busy = false;
-        bool checked = false;
-    };
-
-    // Row override: inside a master band (and its groups) the walked row, elsewhere the
-    // data set's current row.
-    class RowScope
-    {
-    public:
-        RowScope(Preparer& p, ReportDataSet* ds, int row) : m_p(p), m_ds(p.m_overrideDs), m_row(p.m_overrideRow)
-        {
-            p.m_overrideDs = ds;
-            p.m_overrideRow = row;
-        }
-        ~RowScope()
-        {
-            m_p.m_overrideDs = m_ds;
-            m_p.m_overrideRow = m_row;
-        }
-
-    private:
-        Preparer& m_p;
-        ReportDataSet* m_ds;
-        int m_row;
-    };
-
-    QVariant rowValue(const AggInfo& a, int row)
+    QVariant rowValue(const Aggregate& a, int row)
     {
         if (a.node->aggregate == AggregateKind::Count)
             return 1.0;
-        RowScope scope(*this, a.dataSet, row);
-        return evaluate(*a.node->args[0], *this);
+        ReportEvaluator::RowScope scope(m_eval, a.dataSet, row);
+        return evaluate(*a.node->args[0], m_eval);
     }
 
-    // ---- validation -------------------------------------------------------------------
-
-    [[noreturn]] void failAt(const QString& where, const QString& what) const
+    QVariant aggregate(const Node& n)
     {
-        throw ReportError(QStringLiteral("Rapor hazırlanamadı: %1: %2: %3").arg(m_def->origin, where, what));
-    }
-
-    void checkNode(const Node& root, const QString& where)
-    {
-        forEachNode(root, [&](const Node& n) {
-            switch (n.kind) {
-            case Node::Kind::Field: {
-                ReportDataSet* ds = m_dataSets.value(n.name.toLower());
-                if (!ds)
-                    failAt(where, QStringLiteral("\"%1\" veri kümesi bulunamadı.").arg(n.name));
-                if (!ds->hasField(n.field))
-                    failAt(where, QStringLiteral("%1 veri kümesinde \"%2\" alanı bulunamadı.").arg(n.name, n.field));
-                break;
-            }
-            case Node::Kind::Variable: {
-                auto it = m_variables.find(n.name.toLower());
-                if (it == m_variables.end())
-                    failAt(where, QStringLiteral("\"%1\" değişkeni bulunamadı.").arg(n.name));
-                if (!it->checked) {
-                    it->checked = true;
-                    if (!it->expression.trimmed().isEmpty()) {
-                        try {
-                            it->expr = std::shared_ptr<Node>(parseExpression(it->expression));
-                        } catch (const ReportError& e) {
-                            failAt(QStringLiteral("%1 değişkeni").arg(it->name), e.text());
-                        }
-                        checkNode(*it->expr, QStringLiteral("%1 değişkeni").arg(it->name));
-                    }
-                }
-                break;
-            }
-            case Node::Kind::Aggregate: {
-                const Band* m = nullptr;
-                if (n.name.isEmpty()) {
-                    for (const auto& b : m_def->bands)
-                        if (b->type == BandType::MasterData) {
-                            m = b.get();
-                            break;
-                        }
-                    if (!m)
-                        failAt(where, QStringLiteral("toplam için veri bandı yok."));
-                } else {
-                    m = m_def->findBand(n.name);
-                    if (!m || m->type != BandType::MasterData)
-                        failAt(where, QStringLiteral("toplam için \"%1\" veri bandı bulunamadı.").arg(n.name));
-                }
-                if (!m_aggIds.contains(&n)) {
-                    m_aggIds.insert(&n, int(m_aggs.size()));
-                    AggInfo a;
-                    a.node = &n;
-                    a.master = m;
-                    a.dataSet = m_dataSets.value(m->dataSet.toLower());
-                    m_aggs.push_back(a);
-                }
-                break;
-            }
-            case Node::Kind::Special:
-                if (Special(n.op) == Special::TotalPages)
-                    m_usesTotalPages = true;
-                break;
-            default:
-                break;
-            }
-        });
+        AggregateHost host;
+        host.band = m_eval.band;
+        host.rowDataSet = m_eval.rowDataSet();
+        host.row = m_eval.row();
+        const int level = host.band ? m_groupLevel.value(host.band, -1) : -1;
+        if (level >= 0 && level < int(m_groupRanges.size())) {
+            host.groupLevel = level;
+            host.groupRange = m_groupRanges[size_t(level)];
+            host.order = &m_order;
+        }
+        return m_aggs.value(n, host, [this](const Aggregate& a, int row) { return rowValue(a, row); });
     }
 
     void validate()
     {
-        for (const auto& b : m_def->bands) {
-            if (b->type == BandType::MasterData && !m_dataSets.contains(b->dataSet.toLower()))
-                failAt(QStringLiteral("%1 bandı").arg(b->name),
-                       QStringLiteral("\"%1\" veri kümesi bulunamadı.").arg(b->dataSet));
-        }
-        // The parsed trees belong to the shared definition and stay untouched: a run keeps
-        // its aggregates by node.
-        for (const auto& b : m_def->bands) {
-            const QString where = QStringLiteral("%1 bandı").arg(b->name);
-            for (const NodePtr* e : {&b->conditionExpr, &b->printIfExpr, &b->sortExpr})
-                if (*e)
-                    checkNode(**e, where);
-            for (const auto& o : b->objects) {
-                const QString at = QStringLiteral("%1, %2").arg(where, o->name);
-                if (o->printIfExpr)
-                    checkNode(*o->printIfExpr, at);
-                for (const auto& seg : o->parsed.segments)
-                    if (seg.expr)
-                        checkNode(*seg.expr, at);
-            }
-        }
+        m_eval.checkAll([this](const Node& n, const Band& master) {
+            m_aggs.add(n, master, m_eval.dataSet(master.dataSet));
+        });
         for (const auto& b : m_def->bands) {
             if (b->type != BandType::MasterData)
                 continue;
             MasterParts parts;
             parts.master = b.get();
-            parts.dataSet = m_dataSets.value(b->dataSet.toLower());
+            parts.dataSet = m_eval.dataSet(b->dataSet);
             for (const auto& o : m_def->bands) {
                 if (o->master.compare(b->name, Qt::CaseInsensitive) != 0)
                     continue;
@@ -360,7 +110,7 @@ private:
             for (size_t i = 0; i < parts.groupFooters.size(); ++i) {
                 const int level = int(parts.groupHeaders.size()) - 1 - int(i);
                 if (level < 0)
-                    failAt(QStringLiteral("%1 bandı").arg(parts.groupFooters[i]->name),
+                    m_eval.fail(QStringLiteral("%1 bandı").arg(parts.groupFooters[i]->name),
                            QStringLiteral("grup altlığının grup başlığı yok."));
                 m_groupLevel.insert(parts.groupFooters[i], level);
             }
@@ -370,84 +120,30 @@ private:
         m_titleColumn = m_titleColumn || m_masters.size() > 1;
     }
 
-    // ---- text ---------------------------------------------------------------------------
-
-    QString formatValue(const ReportObject& o, const Node& expr, const QVariant& v)
-    {
-        QString numberFormat = o.numberFormat;
-        QString dateFormat = o.dateFormat;
-        if (numberFormat.isEmpty() && dateFormat.isEmpty() && expr.kind == Node::Kind::Field) {
-            if (ReportDataSet* ds = m_dataSets.value(expr.name.toLower())) {
-                const QString f = ds->displayFormat(expr.field);
-                numberFormat = f;
-                dateFormat = f;
-            }
-        }
-        if (isNumber(v) && !numberFormat.isEmpty())
-            return reportformat::number(numberFormat, v.toDouble());
-        if (isDate(v) && !dateFormat.isEmpty()) {
-            const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-            return reportformat::dateTime(dateFormat, dt);
-        }
-        return defaultText(v);
-    }
-
-    TextValue textOf(const ReportObject& o, const QString& where)
-    {
-        TextValue out;
-        out.numeric = !o.numberFormat.isEmpty();
-        for (const auto& seg : o.parsed.segments) {
-            if (!seg.expr) {
-                out.text += seg.literal;
-                continue;
-            }
-            try {
-                const QVariant v = evaluate(*seg.expr, *this);
-                if (o.parsed.soleExpression() && isNumber(v))
-                    out.numeric = true;
-                out.text += formatValue(o, *seg.expr, v);
-            } catch (const ReportError& e) {
-                failAt(QStringLiteral("%1, %2: [%3]").arg(where, o.name, seg.source), e.text());
-            }
-        }
-        return out;
-    }
-
-    bool printIf(const Node* expr, const QString& where)
-    {
-        if (!expr)
-            return true;
-        try {
-            return isTrue(evaluate(*expr, *this));
-        } catch (const ReportError& e) {
-            failAt(where, e.text());
-        }
-    }
-
     // Evaluates and measures a band; positions are relative to the band's top left corner.
     BandInstance layoutBand(const Band& b)
     {
-        const Band* savedBand = m_currentBand;
-        m_currentBand = &b;
+        const Band* savedBand = m_eval.band;
+        m_eval.band = &b;
+        const auto restore = qScopeGuard([&] { m_eval.band = savedBand; });
         BandInstance inst;
         const QString where = QStringLiteral("%1 bandı").arg(b.name);
-        if (!printIf(b.printIfExpr.get(), where)) {
+        if (!m_eval.printIf(b.printIfExpr.get(), where)) {
             inst.visible = false;
-            m_currentBand = savedBand;
             return inst;
         }
         inst.height = b.height;
         std::vector<double> originalBottoms;
         for (const auto& op : b.objects) {
             const ReportObject& o = *op;
-            if (!printIf(o.printIfExpr.get(), QStringLiteral("%1, %2").arg(where, o.name)))
+            if (!m_eval.printIf(o.printIfExpr.get(), QStringLiteral("%1, %2").arg(where, o.name)))
                 continue;
             PreparedItem item;
             item.kind = o.kind;
             item.object = &o;
             item.rect = o.rect;
             if (o.kind == ReportObject::Kind::Text) {
-                const TextValue value = textOf(o, where);
+                const TextValue value = m_eval.text(o, where);
                 const bool grows = b.stretch && o.wordWrap;
                 FittedText fitted = m_fitter.fit(o, value.text, value.numeric,
                                                  grows ? -1.0 : std::max(0.0, o.rect.height() - 2 * kGapY));
@@ -496,7 +192,6 @@ private:
             else
                 it.textTop = kGapY;
         }
-        m_currentBand = savedBand;
         return inst;
     }
 
@@ -623,13 +318,12 @@ private:
     void startPage()
     {
         m_pages.push_back(PreparedPage{m_page.size, {}});
-        ++m_pageNo;
-        if (m_progress && !m_progress(m_pageNo))
+        ++m_eval.page;
+        if (m_progress && !m_progress(m_eval.page))
             throw PrepareCancelled();
         m_y = m_page.margins.top();
-        for (auto& a : m_aggs)
-            a.page = Acc();
-        const bool first = m_pageNo == 1;
+        m_aggs.startPage();
+        const bool first = m_eval.page == 1;
         const double top = m_y;
         if (first)
             for (const auto& b : m_def->bands)
@@ -650,7 +344,7 @@ private:
                 for (size_t level = 0; level < levels; ++level) {
                     const Band* g = m_active->groupHeaders[level];
                     if (g->repeatOnNewPage && m_currentRow >= 0) {
-                        RowScope scope(*this, m_active->dataSet, m_currentRow);
+                        ReportEvaluator::RowScope scope(m_eval, m_active->dataSet, m_currentRow);
                         putBand(*g);
                     }
                 }
@@ -665,7 +359,7 @@ private:
             for (const Band* b : m_active->carryFooters)
                 putBand(*b);
         m_y = pageBottom() - pageFooterHeight();
-        const bool first = m_pageNo == 1;
+        const bool first = m_eval.page == 1;
         for (const auto& b : m_def->bands) {
             if (b->type != BandType::PageFooter)
                 continue;
@@ -682,7 +376,7 @@ private:
     // the pages read the data sets' current rows, not the row that moves on.
     void newPage()
     {
-        RowScope none(*this, nullptr, -1);
+        ReportEvaluator::RowScope none(m_eval, nullptr, -1);
         endPage(false);
         startPage();
     }
@@ -691,9 +385,9 @@ private:
     // row the band prints (master and group bands).
     BandInstance placeBand(const Band& b, ReportDataSet* rowDs = nullptr, int row = -1)
     {
-        std::optional<RowScope> scope;
+        std::optional<ReportEvaluator::RowScope> scope;
         if (rowDs)
-            scope.emplace(*this, rowDs, row);
+            scope.emplace(m_eval, rowDs, row);
         BandInstance inst = layoutBand(b);
         if (!inst.visible)
             return inst;
@@ -708,9 +402,9 @@ private:
     // The height a band would take now (for keeping headers with their first row).
     double measure(const Band& b, ReportDataSet* rowDs = nullptr, int row = -1)
     {
-        std::optional<RowScope> scope;
+        std::optional<ReportEvaluator::RowScope> scope;
         if (rowDs)
-            scope.emplace(*this, rowDs, row);
+            scope.emplace(m_eval, rowDs, row);
         BandInstance inst = layoutBand(b);
         return inst.visible ? inst.height : 0;
     }
@@ -719,19 +413,6 @@ private:
     {
         if (m_y + needed > bottomLimit() + 0.001 && pageHasBody())
             newPage();
-    }
-
-    void accumulate(const MasterParts& parts, int row)
-    {
-        for (auto& a : m_aggs) {
-            if (a.master != parts.master)
-                continue;
-            const QVariant v = rowValue(a, row);
-            Acc one;
-            one.add(v);
-            a.page.merge(one);
-            a.running.merge(one);
-        }
     }
 
     void runMaster(const Band& band)
@@ -750,12 +431,8 @@ private:
         if (band.sortExpr) {
             std::vector<QVariant> keys(static_cast<size_t>(rows));
             for (int r = 0; r < rows; ++r) {
-                RowScope scope(*this, ds, r);
-                try {
-                    keys[size_t(r)] = evaluate(*band.sortExpr, *this);
-                } catch (const ReportError& e) {
-                    failAt(QStringLiteral("%1 bandı").arg(band.name), e.text());
-                }
+                ReportEvaluator::RowScope scope(m_eval, ds, r);
+                keys[size_t(r)] = m_eval.value(*band.sortExpr, QStringLiteral("%1 bandı").arg(band.name));
             }
             std::stable_sort(m_order.begin(), m_order.end(),
                              [&](int a, int b) { return compareValues(keys[size_t(a)], keys[size_t(b)]) < 0; });
@@ -766,15 +443,10 @@ private:
         if (levels > 0) {
             std::vector<QVariant> previous(levels);
             for (int r = 0; r < rows; ++r) {
-                RowScope scope(*this, ds, m_order[size_t(r)]);
+                ReportEvaluator::RowScope scope(m_eval, ds, m_order[size_t(r)]);
                 for (size_t l = 0; l < levels; ++l) {
                     const Band* g = parts.groupHeaders[l];
-                    QVariant v;
-                    try {
-                        v = evaluate(*g->conditionExpr, *this);
-                    } catch (const ReportError& e) {
-                        failAt(QStringLiteral("%1 bandı").arg(g->name), e.text());
-                    }
+                    const QVariant v = m_eval.value(*g->conditionExpr, QStringLiteral("%1 bandı").arg(g->name));
                     if ((r == 0 || v != previous[l]) && breakLevel[size_t(r)] == int(levels))
                         breakLevel[size_t(r)] = int(l);
                     previous[l] = v;
@@ -858,18 +530,18 @@ private:
             } else if (footers > 0) {
                 ensureRoom(measure(band, ds, row) + footers);
             }
-            m_line = r + 1;
+            m_eval.line = r + 1;
             m_currentRow = row;
             BandInstance inst = placeBand(band, ds, row);
             if (inst.visible)
                 recordRow(cellsOf(inst), parts);
-            accumulate(parts, row);
+            m_aggs.rowPrinted(parts.master, row, [this](const Aggregate& a, int r) { return rowValue(a, r); });
             ++m_rowsPlaced;
         }
         if (rows > 0)
             for (size_t l = levels; l-- > 0;)
                 closeGroup(parts, l, m_order[size_t(rows - 1)]);
-        m_line = 0;
+        m_eval.line = 0;
         m_active = nullptr;
         m_continuing = false;
         for (const Band* f : parts.footers)
@@ -899,14 +571,11 @@ private:
         m_record.clear();
         m_recordColumns.clear();
         m_headerRecorded = false;
-        m_pageNo = 0;
-        m_line = 0;
+        m_eval.page = 0;
+        m_eval.line = 0;
         m_active = nullptr;
         m_continuing = false;
-        for (auto& a : m_aggs) {
-            a.running = Acc();
-            a.page = Acc();
-        }
+        m_aggs.startPass();
         startPage();
         for (const auto& b : m_def->bands)
             if (b->type == BandType::MasterData)
@@ -919,13 +588,10 @@ private:
     }
 
     std::shared_ptr<const ReportDefinition> m_def;
-    QHash<QString, ReportDataSet*> m_dataSets;
     PageSettings m_page;
-    QDateTime m_now;
     PrepareProgress m_progress;
-    QHash<QString, VarState> m_variables;
-    std::vector<AggInfo> m_aggs;
-    QHash<const Node*, int> m_aggIds;
+    ReportEvaluator m_eval;
+    Aggregates m_aggs;
     QHash<const Band*, MasterParts> m_masters;
     QHash<const Band*, int> m_groupLevel;
     TextFitter m_fitter;
@@ -935,20 +601,13 @@ private:
     bool m_headerRecorded = false;
     QString m_sectionTitle;
     QStringList m_groupTitles;
-    bool m_usesTotalPages = false;
 
     std::vector<PreparedPage> m_pages;
     std::vector<QStringList> m_table;
-    int m_pageNo = 0;
-    int m_totalPages = 0;
-    int m_line = 0;
     double m_y = 0;
     double m_bodyTop = 0;
     bool m_titleOnPage = false;
     size_t m_repeatLevels = 0;
-    const Band* m_currentBand = nullptr;
-    ReportDataSet* m_overrideDs = nullptr;
-    int m_overrideRow = -1;
     const MasterParts* m_active = nullptr;
     bool m_continuing = false;
     int m_rowsPlaced = 0;
