@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Backups.h"
 #include "app/TfrmAnaFormKasa.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
@@ -7,6 +8,7 @@
 #include "data/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "maintenance/BackupPanel.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
 #include "printing/TFrmYazdirDizayn.h"
@@ -46,6 +48,10 @@ void Program::createWindows()
     m_veriOnar->setEndProgram([this] { endProgram(1); });
     // The cash database it makes is keyed like the connect step opens it.
     m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
+    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::backUpRequested, m_veriOnar,
+                     [this] { Backups::backUpNow(*this, m_veriOnar, true); });
+    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::restoreRequested, m_veriOnar,
+                     [this] { Backups::chooseAndRestore(*this, m_veriOnar); });
     m_kasalar = new TFrmKasalar(*this);                 // 3. box list
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
     // 5. settings and 6. cash book join here as they are built.

@@ -3,7 +3,9 @@
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasalar.h"
+#include "app/Backups.h"
 #include "data/CashDatabase.h"
+#include "data/DbError.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "settings/AppSettings.h"
 #include "ui/Artwork.h"
@@ -298,17 +300,29 @@ void TfrmAnaFormKasa::FormShow()
 
     if (!guarded(this, [this] { BTNBaglaKasaClick(); }) || m_program.isEnding())
         return;
+    Backups::atStart(m_program, this);
     tmrBirKezCalis->start();
 }
 
 void TfrmAnaFormKasa::BTNBaglaKasaClick()
 {
     // The repair makes a missing cash database; the step goes on without checking again.
-    CashDatabase::connect(m_program.connection(), m_program.boxListQuery(), m_program.dataFolder(),
-                          m_program.appSettings().databasePassword(), [this] {
-                              m_program.runRepair();
-                              return !m_program.isEnding();
-                          });
+    const auto connect = [this] {
+        CashDatabase::connect(m_program.connection(), m_program.boxListQuery(), m_program.dataFolder(),
+                              m_program.appSettings().databasePassword(), [this] {
+                                  m_program.runRepair();
+                                  return !m_program.isEnding();
+                              });
+    };
+    try {
+        connect();
+    } catch (const DbError& error) {
+        // A book that cannot be read is replaced by its newest sound backup when the person
+        // agrees; otherwise the engine's words are shown as for any failure.
+        if (!Backups::offerRestoreOfDamaged(m_program, this, error))
+            throw;
+        connect();
+    }
 }
 
 void TfrmAnaFormKasa::tmrBirKezCalisTimer()

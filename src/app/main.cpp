@@ -1,3 +1,4 @@
+#include "app/Backups.h"
 #include "app/Program.h"
 #include "app/ProgramFolder.h"
 #include "app/TfrmAnaFormKasa.h"
@@ -19,5 +20,8 @@ int main(int argc, char** argv)
     TfrmAnaFormKasa* mainWindow = program.anaForm();
     mainWindow->setGeometry(mainWindow->screen()->availableGeometry());
     mainWindow->showMaximized();
-    return app.exec();
+    const int exitCode = app.exec();
+    if (exitCode == 0)
+        Backups::atEnd(program);
+    return exitCode;
 }

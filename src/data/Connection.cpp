@@ -21,6 +21,8 @@ QString engineText(sqlite3* db)
     DbError::Kind kind = DbError::Kind::General;
     if (primary == SQLITE_NOTADB)
         kind = DbError::Kind::NotADatabase;
+    else if (primary == SQLITE_CORRUPT)
+        kind = DbError::Kind::Corrupt;
     else if (primary == SQLITE_CONSTRAINT)
         kind = DbError::Kind::Constraint;
     throw DbError(lead + QStringLiteral("\n") + engineText(db), kind);
@@ -244,7 +246,8 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
             throw DbError(QStringLiteral("Veri dosyası açılamadı: şifre yanlış ya da dosya bozuk (%1)\n%2")
                               .arg(nativePath, text),
                           DbError::Kind::NotADatabase);
-        throw DbError(cantOpen + QStringLiteral("\n") + text);
+        throw DbError(cantOpen + QStringLiteral("\n") + text,
+                      primary == SQLITE_CORRUPT ? DbError::Kind::Corrupt : DbError::Kind::General);
     }
     sqlite3_busy_timeout(m_db, 3000);
     registerTurkishRules();
@@ -288,7 +291,9 @@ void Connection::execute(const QString& sqliteSql)
         const QString text = error ? QString::fromUtf8(error) : engineText(m_db);
         sqlite3_free(error);
         throw DbError(QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1\n%2").arg(sqliteSql.trimmed(), text),
-                      (rc & 0xFF) == SQLITE_NOTADB ? DbError::Kind::NotADatabase : DbError::Kind::General);
+                      (rc & 0xFF) == SQLITE_NOTADB    ? DbError::Kind::NotADatabase
+                      : (rc & 0xFF) == SQLITE_CORRUPT ? DbError::Kind::Corrupt
+                                                      : DbError::Kind::General);
     }
 }
 

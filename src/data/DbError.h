@@ -7,7 +7,7 @@
 class DbError : public std::runtime_error
 {
 public:
-    enum class Kind { General, NotADatabase, Constraint, Syntax };
+    enum class Kind { General, NotADatabase, Corrupt, Constraint, Syntax };
 
     explicit DbError(const QString& text, Kind kind = Kind::General)
         : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind) {}

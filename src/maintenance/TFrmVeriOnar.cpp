@@ -1,6 +1,7 @@
 #include "maintenance/TFrmVeriOnar.h"
 
 #include "data/DbError.h"
+#include "maintenance/BackupPanel.h"
 #include "ui/DialogService.h"
 #include "ui/QueryModel.h"
 #include "ui/ErrorGuard.h"
@@ -143,6 +144,7 @@ void TFrmVeriOnar::buildControls()
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
     btnKapat->setAutoDefault(false);
     btnKapat->setVisible(false);   // offered only after a failed scan
+    YedekPaneli = new BackupPanel(this);
     connect(btnONAR, &QPushButton::clicked, this, &TFrmVeriOnar::btnONARClick);
     connect(btnKapat, &QPushButton::clicked, this, &TFrmVeriOnar::btnKapatClick);
 
@@ -258,6 +260,7 @@ void TFrmVeriOnar::buildControls()
     buttons->addWidget(Label2);
     buttons->addWidget(GizliPanel);
     buttons->addStretch(1);
+    buttons->addWidget(YedekPaneli);
     buttons->addWidget(btnONAR);
     buttons->addWidget(btnKapat);
     left->addLayout(buttons);

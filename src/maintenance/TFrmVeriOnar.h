@@ -17,6 +17,7 @@ class QTableView;
 class QTimer;
 class QWidget;
 class QueryModel;
+class BackupPanel;
 
 // The database check and repair window. When shown it opens the repair definition file
 // (frmayar.data in the program folder) and, one second later, scans the database files the
@@ -82,6 +83,7 @@ public:
     QTableView* DBGrid2 = nullptr;
     QTableView* DBGrid3 = nullptr;
     QTimer* tmrTaramaBaslat = nullptr;
+    BackupPanel* YedekPaneli = nullptr;   // the owner answers its buttons
 
     Connection ConnVeriTabani;
     RepairMetadata metadata;

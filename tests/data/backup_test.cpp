@@ -1,0 +1,178 @@
+// Backups of the cash book: the copy, its key and check, the rotation, and the restore.
+
+#include "common/TempDatabase.h"
+#include "data/CashBackup.h"
+#include "data/DbError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 13), QTime(14, 30, 5));
+
+qint64 movements(const QString& path, const QString& password = QStringLiteral("3172"))
+{
+    return CashBackup::movementCount(path, password);
+}
+
+// Opens the file as a client without the key would.
+int readWithoutKey(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+}
+
+TEST(CashBackup, CopyIsNamedByItsMomentKeyedLikeTheBookAndWhole)
+{
+    TempDatabase t;
+    t.addMovement(1, 0, 1250.75, QStringLiteral("2026-12-01"));
+    t.addMovement(1, 1, 100, QStringLiteral("2026-12-02"));
+
+    const QString path = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow);
+
+    EXPECT_EQ(path, t.dataFolder() + QStringLiteral("Yedek/Kasa-20261213-143005.data"));
+    EXPECT_EQ(movements(path), 2);
+    EXPECT_TRUE(CashBackup::isSound(path, t.password));
+    EXPECT_FALSE(CashBackup::isSound(path, QStringLiteral("yanlis-sifre")));
+    EXPECT_EQ(readWithoutKey(path), SQLITE_NOTADB);
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    // Nothing but the copy is left in the folder.
+    EXPECT_EQ(QDir(CashBackup::folder(t.dataFolder())).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+
+    // A second copy in the same second does not overwrite the first.
+    const QString second = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow);
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Kasa-20261213-143006.data"));
+    EXPECT_EQ(CashBackup::list(t.dataFolder()).size(), 2);
+}
+
+TEST(CashBackup, CopyThatCannotBeWrittenReportsAndLeavesEverythingAsItWas)
+{
+    TempDatabase t;
+    t.addMovement(1, 0, 10, QStringLiteral("2026-12-01"));
+    // The backup folder's place is taken by a file: the folder cannot be made.
+    touch(t.dataFolder() + QStringLiteral("Yedek"));
+
+    try {
+        CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow);
+        FAIL() << "a copy into a place that cannot hold it was reported as made";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Yedek alınamadı."))) << qPrintable(e.text());
+    }
+    EXPECT_EQ(QDir(t.dataFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("Kasa.data"), QStringLiteral("Yedek")}));
+    EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt(), 1);
+}
+
+TEST(CashBackup, DueWhenNoneOrTheNewestIsOverADayOld)
+{
+    TempDatabase t;
+    EXPECT_TRUE(CashBackup::isDue(t.dataFolder(), kNow));
+    QDir().mkpath(CashBackup::folder(t.dataFolder()));
+    touch(CashBackup::folder(t.dataFolder()) + CashBackup::fileNameFor(kNow.addSecs(-23 * 3600)));
+    EXPECT_FALSE(CashBackup::isDue(t.dataFolder(), kNow));
+    EXPECT_TRUE(CashBackup::isDue(t.dataFolder(), kNow.addSecs(2 * 3600)));
+}
+
+TEST(CashBackup, RotationKeepsTenDaysAndTwelveMonths)
+{
+    TempDatabase t;
+    const QString dir = CashBackup::folder(t.dataFolder());
+    QDir().mkpath(dir);
+    struct Copy { QDateTime taken; bool kept; };
+    const QDateTime noon(QDate(2026, 12, 13), QTime(12, 0));
+    QList<Copy> copies;
+    // Today twice: the later one is the day's copy.
+    copies.append({noon.addSecs(3600), true});
+    copies.append({noon, false});
+    // One a day for the 14 days before: the 9 newest make the ten days; the rest go, except
+    // the newest of November, which stands for its month.
+    for (int day = 1; day <= 14; ++day)
+        copies.append({noon.addDays(-day), day <= 9});
+    // One a month further back: months within the last twelve stay, older ones go.
+    for (int month = 1; month <= 14; ++month)
+        copies.append({QDateTime(QDate(2026, 12, 1).addMonths(-month), QTime(9, 0)), month <= 11 && month != 1});
+    // 30 November is day 13 back: not among the ten days, but the newest copy of November.
+    for (Copy& c : copies)
+        if (c.taken.date() == QDate(2026, 11, 30))
+            c.kept = true;
+    for (const Copy& c : copies)
+        touch(dir + CashBackup::fileNameFor(c.taken));
+    touch(dir + QStringLiteral("Kasa-20200101-000000-bozuk.data"));   // not a copy: never removed
+
+    CashBackup::rotate(t.dataFolder(), noon.addSecs(7200));
+
+    for (const Copy& c : copies)
+        EXPECT_EQ(QFileInfo::exists(dir + CashBackup::fileNameFor(c.taken)), c.kept)
+            << qPrintable(c.taken.toString(Qt::ISODate));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Kasa-20200101-000000-bozuk.data")));
+}
+
+TEST(CashBackup, RestoreKeepsTheCurrentBookAsABackupFirst)
+{
+    TempDatabase t;
+    t.addMovement(1, 0, 10, QStringLiteral("2026-12-01"));
+    const QString older = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow.addDays(-2));
+    t.addMovement(1, 0, 20, QStringLiteral("2026-12-02"));
+
+    CashBackup::restore(t.db, t.dataFolder(), t.password, older, kNow);
+
+    ASSERT_TRUE(t.db.isOpen());
+    EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt(), 1);
+    // The book as it was before the restore is the newest backup: the restore can be undone.
+    const auto backups = CashBackup::list(t.dataFolder());
+    ASSERT_EQ(backups.size(), 2);
+    EXPECT_EQ(backups.first().taken, kNow);
+    EXPECT_EQ(movements(backups.first().path), 2);
+}
+
+TEST(CashBackup, RestoreSetsAnUnreadableBookAsideAndRefusesADamagedCopy)
+{
+    TempDatabase t;
+    t.addMovement(1, 0, 10, QStringLiteral("2026-12-01"));
+    const QString good = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow.addDays(-1));
+    t.db.close();
+
+    // A damaged copy is refused and the book stays as it was.
+    const QString damaged = CashBackup::folder(t.dataFolder()) + CashBackup::fileNameFor(kNow.addSecs(-60));
+    QFile::copy(good, damaged);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(0);
+        f.write(QByteArray(64, 'x'));
+    }
+    EXPECT_THROW(CashBackup::restore(t.db, t.dataFolder(), t.password, damaged, kNow), DbError);
+    EXPECT_EQ(movements(t.path()), 1);
+
+    // The book itself damaged: it is set aside, not overwritten, and the good copy takes its place.
+    QFile book(t.path());
+    ASSERT_TRUE(book.open(QIODevice::ReadWrite));
+    const QByteArray original = book.readAll();
+    book.seek(0);
+    book.write(QByteArray(64, 'x'));
+    book.close();
+    EXPECT_EQ(CashBackup::newestSound(t.dataFolder(), t.password)->path, good);
+
+    CashBackup::restore(t.db, t.dataFolder(), t.password, good, kNow);
+
+    EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt(), 1);
+    const QString aside = CashBackup::folder(t.dataFolder()) + QStringLiteral("Kasa-20261213-143005-bozuk.data");
+    ASSERT_TRUE(QFileInfo::exists(aside));
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().mid(64), original.mid(64));
+}
+
+} // namespace
