@@ -44,10 +44,14 @@ public:
     PreparedReport run()
     {
         validate();
+        const bool fillInLater = findPageCountTexts();
         pass();
         if (m_eval.usesTotalPages()) {
             m_eval.totalPages = int(m_pages.size());
-            pass();
+            if (fillInLater)
+                fillInPageCounts();
+            else
+                pass();
         }
         PreparedReport out;
         out.definition = m_def;
@@ -120,6 +124,90 @@ public:
         m_titleColumn = m_titleColumn || m_masters.size() > 1;
     }
 
+    static void alignText(PreparedItem& it)
+    {
+        const double textHeight = it.lines.size() * it.lineHeight;
+        it.clip = textHeight > it.rect.height() + 0.01;
+        const Qt::Alignment v = it.object->vAlign;
+        if (v & Qt::AlignVCenter)
+            it.textTop = (it.rect.height() - textHeight) / 2;
+        else if (v & Qt::AlignBottom)
+            it.textTop = it.rect.height() - kGapY - textHeight;
+        else
+            it.textTop = kGapY;
+    }
+
+    // ---- the page count -----------------------------------------------------------------
+
+    // Texts that print the page count can have it filled in after one pass when they read
+    // nothing else that changes while pages are laid out, and cannot change a band's height;
+    // otherwise the whole report is laid out a second time.
+    bool findPageCountTexts()
+    {
+        for (const Variable& v : m_def->variables)
+            if (v.expression.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+                return false;
+        int uses = 0, late = 0;
+        for (const auto& b : m_def->bands) {
+            for (const NodePtr* e : {&b->conditionExpr, &b->printIfExpr, &b->sortExpr})
+                if (*e)
+                    uses += countTotalPages(**e, nullptr);
+            for (const auto& o : b->objects) {
+                if (o->printIfExpr)
+                    uses += countTotalPages(*o->printIfExpr, nullptr);
+                int here = 0;
+                bool other = false;
+                for (const auto& seg : o->parsed.segments)
+                    if (seg.expr)
+                        here += countTotalPages(*seg.expr, &other);
+                uses += here;
+                const bool placedOnce = b->type == BandType::PageHeader || b->type == BandType::PageFooter
+                    || b->type == BandType::ReportTitle || b->type == BandType::Summary;
+                if (here > 0 && !other && placedOnce && !(b->stretch && o->wordWrap) && o->csvColumn.isEmpty()) {
+                    m_pageCountTexts.insert(o.get(), b->name);
+                    late += here;
+                }
+            }
+        }
+        return uses == late;
+    }
+
+    // The TotalPages# in an expression; 'other' tells whether it reads anything that is not
+    // a constant, a page number or the clock.
+    static int countTotalPages(const Node& root, bool* other)
+    {
+        int n = 0;
+        forEachNode(root, [&](const Node& node) {
+            if (node.kind == Node::Kind::Special && Special(node.op) == Special::TotalPages)
+                ++n;
+            const bool reads = node.kind == Node::Kind::Field || node.kind == Node::Kind::Variable
+                || node.kind == Node::Kind::Aggregate
+                || (node.kind == Node::Kind::Special && Special(node.op) == Special::Line);
+            if (reads && other)
+                *other = true;
+        });
+        return n;
+    }
+
+    void fillInPageCounts()
+    {
+        for (size_t page = 0; page < m_pages.size(); ++page) {
+            m_eval.page = int(page + 1);
+            for (PreparedItem& item : m_pages[page].items) {
+                auto it = m_pageCountTexts.constFind(item.object);
+                if (it == m_pageCountTexts.constEnd())
+                    continue;
+                const ReportObject& o = *item.object;
+                const TextValue value = m_eval.text(o, QStringLiteral("%1 bandı").arg(*it));
+                FittedText fitted = m_fitter.fit(o, value.text, value.numeric, std::max(0.0, o.rect.height() - 2 * kGapY));
+                item.lines = std::move(fitted.lines);
+                item.lineHeight = fitted.lineHeight;
+                item.fontSize = fitted.fontSize;
+                alignText(item);
+            }
+        }
+    }
+
     // Evaluates and measures a band; positions are relative to the band's top left corner.
     BandInstance layoutBand(const Band& b)
     {
@@ -178,20 +266,9 @@ public:
                 inst.height = h;
             }
         }
-        for (auto& it : inst.items) {
-            if (it.kind != ReportObject::Kind::Text)
-                continue;
-            const double textHeight = it.lines.size() * it.lineHeight;
-            if (textHeight > it.rect.height() + 0.01)
-                it.clip = true;
-            const Qt::Alignment v = it.object->vAlign;
-            if (v & Qt::AlignVCenter)
-                it.textTop = (it.rect.height() - textHeight) / 2;
-            else if (v & Qt::AlignBottom)
-                it.textTop = it.rect.height() - kGapY - textHeight;
-            else
-                it.textTop = kGapY;
-        }
+        for (auto& it : inst.items)
+            if (it.kind == ReportObject::Kind::Text)
+                alignText(it);
         return inst;
     }
 
@@ -595,6 +672,7 @@ public:
     QHash<const Band*, MasterParts> m_masters;
     QHash<const Band*, int> m_groupLevel;
     TextFitter m_fitter;
+    QHash<const ReportObject*, QString> m_pageCountTexts;  // object -> its band's name
     QHash<QString, QString> m_record;  // csv column -> text, for a report without data rows
     QStringList m_recordColumns;
     bool m_titleColumn = false;   // the export leads with a group's or a section's title

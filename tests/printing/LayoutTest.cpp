@@ -393,3 +393,43 @@ TEST(ReportLayout, CancelledPreparationGivesNothingAndLeavesTheDataSets)
     ASSERT_TRUE(whole.has_value());
     EXPECT_GT(whole->pageCount(), 3);
 }
+
+TEST(ReportLayout, PageCountIsRightWhereverItIsPrinted)
+{
+    // In a page footer the count is filled in after one pass; in a row, in a text that also
+    // reads a field, or through a variable the report is laid out twice.
+    struct Case
+    {
+        const char* rowText;
+        const char* footerText;
+        const char* variable;
+    };
+    const Case cases[] = {
+        {"[M.\"Aciklama\"]", "[Page#]/[TotalPages#]", "''"},
+        {"[M.\"Aciklama\"] [TotalPages#]", "[Page#]/[TotalPages#]", "''"},
+        {"[M.\"Aciklama\"]", "[Page#]/[TotalPages#] [M.\"Aciklama\"]", "''"},
+        {"[M.\"Aciklama\"]", "[Page#]/[<V>]", "TotalPages#"},
+    };
+    auto m = fixtures::movements(QStringLiteral("M"), 100);
+    m->setCurrentRow(0);
+    for (const Case& c : cases) {
+        const QString xml = QStringLiteral(R"xml(<report><variable name="V">%3</variable><page paper="A5">
+          <band type="MasterData" name="Rows" dataset="M" height="6"><text left="0" top="0" width="120" height="6">%1</text></band>
+          <band type="PageFooter" name="PF" height="6"><text left="0" top="0" width="120" height="6">%2</text></band>
+        </page></report>)xml").arg(QString::fromUtf8(c.rowText).toHtmlEscaped(), QString::fromUtf8(c.footerText).toHtmlEscaped(),
+                                   QString::fromUtf8(c.variable).toHtmlEscaped());
+        Report r;
+        r.registerDataSet(m.get());
+        r.loadFromXml(xml.toUtf8(), QStringLiteral("sayfa"));
+        const PreparedReport p = r.prepare();
+        SCOPED_TRACE(c.footerText);
+        ASSERT_GT(p.pageCount(), 2);
+        for (int page = 0; page < p.pageCount(); ++page) {
+            const QString footer = bandTexts(p, page, QStringLiteral("PF")).value(0);
+            EXPECT_TRUE(footer.startsWith(QStringLiteral("%1/%2").arg(page + 1).arg(p.pageCount()))) << footer.toStdString();
+        }
+        if (QByteArray(c.rowText).contains("TotalPages")) {
+            EXPECT_TRUE(bandTexts(p, 0, QStringLiteral("Rows")).value(0).endsWith(QString::number(p.pageCount())));
+        }
+    }
+}
