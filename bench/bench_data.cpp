@@ -42,7 +42,8 @@ Connection& database()
     db.open(path, QStringLiteral("3172"), Connection::OpenMode::CreateIfMissing);
     if (fresh || db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt() != kMovements) {
         std::fprintf(stderr, "Building %d movements in %s ...\n", kMovements, qPrintable(path));
-        db.execute(QStringLiteral("DROP TABLE IF EXISTS KasaHareket; DROP TABLE IF EXISTS KasaTanim; DROP TABLE IF EXISTS Yazdir;"));
+        for (const char* table : {"KasaHareket", "KasaTanim", "Yazdir"})
+            db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
         Schema::createCashTables(db);
         Transaction tx(db);
         for (int b = 1; b <= kBoxes; ++b)

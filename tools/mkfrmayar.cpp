@@ -2,13 +2,15 @@
 //
 //   mkfrmayar <definition.def> <frmayar.data> [--key PASSWORD] [--set NAME=VALUE]...
 //
-// --key is the password the file is encrypted with (the repair definition password setting);
-// --set NAME=VALUE replaces @NAME@ in the definition's values. The output is written beside
-// and then moved into place, so a failed run leaves no half-made file.
+// --key is the password the file is encrypted with, the repair password default of the
+// settings when not given; --set NAME=VALUE replaces @NAME@ in the definition's values
+// (@KASA_SIFRE@ is the settings' database password default when not given). The output is
+// written beside and then moved into place, so a failed run leaves no half-made file.
 
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "maintenance/RepairDefinition.h"
+#include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +22,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString key = QStringLiteral("4806");
+    QString key = AppSettings::defaultValue(AppSettings::RepairPasswordKey);
     QList<QPair<QString, QString>> substitutions;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
             files << args[i];
         }
     }
+    substitutions.append({QStringLiteral("KASA_SIFRE"), AppSettings::defaultValue(AppSettings::DatabasePasswordKey)});
     if (files.size() != 2) {
         std::fprintf(stderr, "kullanım: mkfrmayar <tanım.def> <frmayar.data> [--key ŞİFRE] [--set AD=DEĞER]...\n");
         return 2;

@@ -11,6 +11,7 @@
 #include "maintenance/BackupPanel.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
+#include "maintenance/TfDownLoad.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "settings/AppSettings.h"
 
@@ -26,6 +27,7 @@ Program::~Program()
 {
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
+    delete m_download;
     delete m_kasaSec;
     delete m_yazdirDizayn;
     delete m_kasaHareketEkle;
@@ -58,7 +60,8 @@ void Program::createWindows()
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
-    // 9. movement list, 10. daily analysis and 11. download join here as they are built.
+    // 9. movement list and 10. daily analysis join here as they are built.
+    m_download = new TfDownLoad(m_anaForm);             // 11. download
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
 }

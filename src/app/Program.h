@@ -16,6 +16,7 @@ class TFrmKasaHareketEkle;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmHakkinda;
+class TfDownLoad;
 
 // The owner of the program's windows. It creates each window once, in the fixed order (main
 // window first), keeps them for the whole run, and is how one window reaches another.
@@ -65,6 +66,7 @@ public:
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
+    TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
@@ -81,5 +83,6 @@ private:
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
+    TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "app/TfrmAnaFormKasa.h"
 
+#include "app/DosyaAc.h"
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasalar.h"
 #include "app/Backups.h"
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
+#include "maintenance/CompanionOffer.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "settings/AppSettings.h"
 #include "ui/Artwork.h"
@@ -163,8 +166,8 @@ TfrmAnaFormKasa::~TfrmAnaFormKasa()
 void TfrmAnaFormKasa::FormCreate()
 {
     // Failures to make the folders pass silently; whatever needs them reports its own error.
-    QDir().mkdir(m_program.dataFolder());
-    QDir().mkdir(m_program.settingsFolder());
+    makePrivateFolder(m_program.dataFolder());
+    makePrivateFolder(m_program.settingsFolder());
 
     const QString translation = m_program.programFolder() + translationFileName();
     if (QFileInfo::exists(translation) && cxLocalizer1.loadIni(translation)) {
@@ -414,7 +417,10 @@ void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 
 void TfrmAnaFormKasa::cxLabel1Click()
 {
-    // The companion program's offer comes with the download window.
+    guarded(this, [this] {
+        if (auto* download = m_program.download())
+            CompanionOffer(this, *download, m_program.appSettings(), m_program.programFolder(), DosyaAc).run();
+    });
 }
 
 void TfrmAnaFormKasa::mnuIletisimClick()

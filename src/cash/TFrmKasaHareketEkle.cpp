@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "cash/CashFields.h"
+#include "data/Connection.h"
 #include "data/DbError.h"
 #include "ui/DataBinding.h"
 #include "ui/DialogService.h"
@@ -10,6 +11,7 @@
 #include "ui/HeaderBand.h"
 #include "ui/QueryModel.h"
 #include "ui/RadioGroup.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -277,9 +279,11 @@ void TFrmKasaHareketEkle::boxChosen(int row)
         AdoKasalar.moveTo(row);
         if (!ADOKasaHareket.isOpen())
             return;
-        ADOKasaHareket.edit();
-        ADOKasaHareket.setValue(kBoxCode, AdoKasalar.value(kBoxCode));
-        ADOKasaHareket.post();
+        inOneTransaction([this] {
+            ADOKasaHareket.edit();
+            ADOKasaHareket.setValue(kBoxCode, AdoKasalar.value(kBoxCode));
+            ADOKasaHareket.post();
+        });
     });
     followMovementBox();
 }
@@ -301,39 +305,89 @@ void TFrmKasaHareketEkle::BTNKaydetClick()
                 return;
             }
         }
-
-        ADOKasaHareket.edit();
-        ADOKasaHareket.setValue(kBoxCode, AdoKasalar.value(kBoxCode));
-        ADOKasaHareket.post();
-
-        const int code = ADOKasaHareket.asInt(QStringLiteral("KasaHareketKodu"));
-        ADOKasaHareket.clearSql();
-        ADOKasaHareket.addSql(QStringLiteral("Select * From KasaHareket"));
-        ADOKasaHareket.addSql(QStringLiteral("Where KasaHareketKodu=") + QString::number(code));
-        ADOKasaHareket.open();
-
-        ADOKasaHareket.edit();
-        const double amount = ADOKasaHareket.asDouble(QStringLiteral("Tutar"));
-        ADOKasaHareket.setValue(kBoxCode, AdoKasalar.value(kBoxCode));
-        ADOKasaHareket.setValue(kBoxName, AdoKasalar.value(kBoxName));
-        const bool in = RDislemTuru->itemIndex() != 1;
-        ADOKasaHareket.setValue(QStringLiteral("Giren"), in ? amount : 0.0);
-        ADOKasaHareket.setValue(QStringLiteral("Cikan"), in ? 0.0 : amount);
-        ADOKasaHareket.setValue(QStringLiteral("IslemTuru"), in ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
-        ADOKasaHareket.post();
-
-        if (ADOKasaHareket.asString(QStringLiteral("EvrakKodu")).isEmpty()) {
-            ADOKasaHareket.edit();
-            ADOKasaHareket.setValue(QStringLiteral("EvrakKodu"), QStringLiteral("KS-") + QString::number(code));
-            ADOKasaHareket.post();
+        // A movement without a day would count in the totals but never be listed.
+        if (ADOKasaHareket.isNull(QStringLiteral("Tarih"))) {
+            dialogs().message(this, QStringLiteral("Tarih bölümünü boş girdiniz.\rTarihi gün.ay.yıl biçiminde yazınız (örnek: 05.03.2016)."),
+                              QStringLiteral("Uyarı"), DialogService::Icon::Warning);
+            DBEdit2->setFocus();
+            return;
         }
 
+        double amount = 0;
+        inOneTransaction([&] { amount = saveMovement(); });
         if (amount != 0) {
             BTNKapatClick();
             return;
         }
         dialogs().message(this, QStringLiteral("Kasa Hareket Tutarı 0 (Sıfır) Olamaz"));
     });
+}
+
+double TFrmKasaHareketEkle::saveMovement()
+{
+    ADOKasaHareket.edit();
+    ADOKasaHareket.setValue(kBoxCode, AdoKasalar.value(kBoxCode));
+    ADOKasaHareket.post();
+
+    const int code = ADOKasaHareket.asInt(QStringLiteral("KasaHareketKodu"));
+    ADOKasaHareket.clearSql();
+    ADOKasaHareket.addSql(QStringLiteral("Select * From KasaHareket"));
+    ADOKasaHareket.addSql(QStringLiteral("Where KasaHareketKodu=") + QString::number(code));
+    ADOKasaHareket.open();
+
+    ADOKasaHareket.edit();
+    const double amount = ADOKasaHareket.asDouble(QStringLiteral("Tutar"));
+    ADOKasaHareket.setValue(kBoxCode, AdoKasalar.value(kBoxCode));
+    ADOKasaHareket.setValue(kBoxName, AdoKasalar.value(kBoxName));
+    const bool in = RDislemTuru->itemIndex() != 1;
+    ADOKasaHareket.setValue(QStringLiteral("Giren"), in ? amount : 0.0);
+    ADOKasaHareket.setValue(QStringLiteral("Cikan"), in ? 0.0 : amount);
+    ADOKasaHareket.setValue(QStringLiteral("IslemTuru"), in ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
+    ADOKasaHareket.post();
+
+    if (ADOKasaHareket.asString(QStringLiteral("EvrakKodu")).isEmpty()) {
+        ADOKasaHareket.edit();
+        ADOKasaHareket.setValue(QStringLiteral("EvrakKodu"), QStringLiteral("KS-") + QString::number(code));
+        ADOKasaHareket.post();
+    }
+    return amount;
+}
+
+void TFrmKasaHareketEkle::inOneTransaction(const std::function<void()>& steps)
+{
+    // What the person typed, to be given back when the steps fail.
+    const QStringList sql = ADOKasaHareket.sql();
+    const bool wasNew = ADOKasaHareket.state() == Query::State::Insert;
+    const QVariant key = wasNew ? QVariant() : ADOKasaHareket.value(QStringLiteral("KasaHareketKodu"));
+    const int kind = RDislemTuru->itemIndex();
+    QList<QPair<QString, QVariant>> typed;
+    for (int i = 0; i < ADOKasaHareket.fieldCount(); ++i)
+        if (!ADOKasaHareket.field(i).readOnly)
+            typed.append({ADOKasaHareket.field(i).name, ADOKasaHareket.value(ADOKasaHareket.field(i).name)});
+
+    try {
+        Transaction tx(*ADOKasaHareket.connection());
+        steps();
+        tx.commit();
+    } catch (...) {
+        // The file is back as it was before the steps (the transaction rolled back); the data
+        // set goes back there too, holding what was typed, so "Kaydet" can be pressed again.
+        try {
+            ADOKasaHareket.setSql(sql);
+            ADOKasaHareket.open();
+            if (wasNew)
+                ADOKasaHareket.insert();
+            else if (ADOKasaHareket.locate(QStringLiteral("KasaHareketKodu"), key))
+                ADOKasaHareket.edit();
+            if (ADOKasaHareket.isEditing())
+                for (const auto& [field, value] : typed)
+                    ADOKasaHareket.setValue(field, value);
+            RDislemTuru->setItemIndex(kind);
+        } catch (...) {
+            // The first error is the one to show.
+        }
+        throw;
+    }
 }
 
 QString TFrmKasaHareketEkle::negativeBalanceText(const QString& boxName, double remaining)
@@ -379,6 +433,7 @@ void TFrmKasaHareketEkle::reject()
 void TFrmKasaHareketEkle::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    removeTitleBarButtons(this);   // left through "Kapat", Esc or a save
     if (!event->spontaneous())
         DBEdit2->setFocus();
 }

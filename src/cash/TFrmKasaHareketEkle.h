@@ -4,6 +4,7 @@
 #include "data/Query.h"
 
 #include <QDialog>
+#include <functional>
 
 class DBEdit;
 class Program;
@@ -70,6 +71,11 @@ private:
     void followMovementBox();
     void boxChosen(int row);
     void closeChecks();
+    // Save steps 2 to 6: the movement whole, with its amounts and document code. Returns Tutar.
+    double saveMovement();
+    // Runs posts of the movement as one transaction. When one fails, nothing of them stays in
+    // the file and the movement is back in the window as typed; the error goes on to the caller.
+    void inOneTransaction(const std::function<void()>& steps);
 
     Program& m_program;
     BoxTotals m_totals;

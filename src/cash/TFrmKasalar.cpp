@@ -114,6 +114,7 @@ TFrmKasalar::TFrmKasalar(Program& program, QWidget* parent)
     DBText1->setFont(big);
     DBText1->setStyleSheet(QStringLiteral("color: #C00000;"));
     DBText1->setMinimumHeight(DBText1->fontMetrics().height() + 6);
+    DBText1->setElided(true);   // a long name must not squeeze the box list
 
     auto bound = [this](Query* q, const char* f, const char* name) {
         auto* e = new DBEdit(this);

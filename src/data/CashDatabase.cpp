@@ -4,7 +4,6 @@
 #include "data/Query.h"
 #include "data/Schema.h"
 
-#include <QFileInfo>
 
 namespace CashDatabase {
 
@@ -22,10 +21,23 @@ bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QStr
              const std::function<bool()>& repairWhenMissing)
 {
     const QString path = filePath(dataFolder);
-    if (!QFileInfo::exists(path) && repairWhenMissing && !repairWhenMissing())
+    bool repaired = false;
+    auto repair = [&] {
+        repaired = true;
+        return !repairWhenMissing || repairWhenMissing();
+    };
+    if (databaseFileMissing(path) && !repair())
         return false;
     db.close();
     db.open(path, password, Connection::OpenMode::ExistingOnly);
+    // A file left half-built (a first run cut short, an older file) is repaired before any
+    // window needs what it lacks.
+    if (!repaired && !Schema::isComplete(db)) {
+        db.close();
+        if (!repair())
+            return false;
+        db.open(path, password, Connection::OpenMode::ExistingOnly);
+    }
     Schema::ensureIndexes(db);
     openAndSeedBoxes(boxes);
     return true;

@@ -15,8 +15,9 @@ QString fileName();                               // "Kasa.data"
 QString filePath(const QString& dataFolder);      // data folder + "Kasa.data"
 
 // dataFolder ends with a separator. repairWhenMissing runs (modally, in the program) when the
-// file is missing; the step then goes on without checking again, unless the repair answers
-// false (the program is ending), and then returns false. Throws DbError when the file cannot
+// file is missing or empty, or when it lacks a table or field of the program; the step then
+// goes on without checking again, unless the repair answers false (the program is ending),
+// and then returns false. Throws DbError when the file cannot
 // be opened; the file is never written in that case.
 bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
              const std::function<bool()>& repairWhenMissing);

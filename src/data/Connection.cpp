@@ -1,6 +1,8 @@
 #include "data/Connection.h"
 
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
+#include "data/SqlText.h"
 #include "data/StoredValue.h"
 #include "data/TurkishText.h"
 
@@ -198,6 +200,12 @@ bool Statement::isReadOnly() const
 
 // ---------------------------------------------------------------- Connection
 
+bool databaseFileMissing(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && info.size() == 0);
+}
+
 Connection::~Connection()
 {
     close();
@@ -211,8 +219,12 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     // An empty key would leave a new file unencrypted.
     if (password.isEmpty())
         throw DbError(cantOpen + QStringLiteral("\nVeri dosyası için şifre ayarlanmamış."));
+    if (QFileInfo(path).isDir())
+        throw DbError(cantOpen + QStringLiteral("\nBu adda bir klasör var; veri dosyası bir klasör olamaz."));
     if (mode == OpenMode::ExistingOnly && !QFileInfo(path).isFile())
         throw DbError(cantOpen + QStringLiteral("\nDosya bulunamadı."));
+    if (mode == OpenMode::CreateIfMissing)
+        createPrivateFile(path);
 
     // One thread (the windows') uses a connection: no locking on every call.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -249,6 +261,14 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
         throw DbError(cantOpen + QStringLiteral("\n") + text,
                       primary == SQLITE_CORRUPT ? DbError::Kind::Corrupt : DbError::Kind::General);
     }
+    // A commit is kept across a power cut: the journal's deletion is synced to the folder too.
+    // The rollback journal keeps the data one file whenever the program is closed.
+    rc = sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = EXTRA;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = engineText(m_db);
+        close();
+        throw DbError(cantOpen + QStringLiteral("\n") + text);
+    }
     sqlite3_busy_timeout(m_db, 3000);
     registerTurkishRules();
 }
@@ -283,18 +303,7 @@ static void requireOpen(sqlite3* db)
 
 void Connection::execute(const QString& sqliteSql)
 {
-    requireOpen(m_db);
-    m_primaryKeys.clear();
-    char* error = nullptr;
-    int rc = sqlite3_exec(m_db, sqliteSql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        const QString text = error ? QString::fromUtf8(error) : engineText(m_db);
-        sqlite3_free(error);
-        throw DbError(QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1\n%2").arg(sqliteSql.trimmed(), text),
-                      (rc & 0xFF) == SQLITE_NOTADB    ? DbError::Kind::NotADatabase
-                      : (rc & 0xFF) == SQLITE_CORRUPT ? DbError::Kind::Corrupt
-                                                      : DbError::Kind::General);
-    }
+    execute(sqliteSql, {});
 }
 
 int Connection::execute(const QString& sqliteSql, const QVariantList& params)
@@ -302,6 +311,9 @@ int Connection::execute(const QString& sqliteSql, const QVariantList& params)
     requireOpen(m_db);
     m_primaryKeys.clear();
     Statement st(*this, sqliteSql);
+    if (st.hasTail())
+        throw DbError(QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1\nYalnızca tek bir SQL cümlesi çalıştırılabilir.")
+                          .arg(sqliteSql.trimmed()));
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params[i]);
     while (st.step()) {
@@ -333,9 +345,7 @@ QStringList Connection::columnNames(const QString& table)
 {
     requireOpen(m_db);
     QStringList names;
-    QString quoted = table;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    Statement st(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    Statement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
     while (st.step())
         names << st.textValue(1);
     return names;
@@ -349,9 +359,7 @@ std::optional<QString> Connection::primaryKeyOf(const QString& table)
     std::optional<QString> key;
     if (tableExists(table)) {
         key = QString();
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        Statement info(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+        Statement info(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
         while (info.step())
             if (info.intValue(5) == 1)
                 key = info.textValue(1);

@@ -11,6 +11,10 @@ struct sqlite3_stmt;
 
 class Connection;
 
+// A database file that is missing, or empty because its making was cut short before its first
+// page was written: both are made again by the repair.
+bool databaseFileMissing(const QString& path);
+
 // One prepared statement of a connection; finalised when it goes out of scope.
 class Statement
 {
@@ -60,14 +64,16 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file with its password. A missing file (ExistingOnly), a wrong password or a
-    // file that is not a database throws DbError naming the file; the file is never written.
+    // Opens the file with its password. A missing file (ExistingOnly), a folder, a wrong
+    // password or a file that is not a database throws DbError naming the file; the file is
+    // never written. A new file is readable by its owner only. Every connection keeps each
+    // committed transaction across a power cut (rollback journal, synchronous=EXTRA).
     void open(const QString& path, const QString& password, OpenMode mode = OpenMode::ExistingOnly);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 
-    // Runs SQLite text as it stands (one or more statements, no parameters).
+    // Runs exactly one SQLite statement as it stands; text after it is refused, never run.
     void execute(const QString& sqliteSql);
     // Runs one statement with positional parameters and returns the number of changed rows.
     int execute(const QString& sqliteSql, const QVariantList& params);

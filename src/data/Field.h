@@ -14,6 +14,7 @@ struct Field
     QString displayFormat;     // number or date display format, empty = plain
     QString editMask;          // edit mask in the classic mask language, empty = none
     QString label;             // caption for grids and messages, empty = the name
+    QString defaultValue;      // a table column's default in a new file (an SQL literal), empty = none
 
     bool isNumeric() const { return type == FieldType::Float || type == FieldType::Integer || type == FieldType::AutoNumber; }
     QString caption() const { return label.isEmpty() ? name : label; }

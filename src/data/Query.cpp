@@ -3,11 +3,12 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
+#include "data/SqlText.h"
 #include "data/TurkishText.h"
+#include "ui/DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -440,10 +441,13 @@ QVariant Query::convertForField(const Field& f, const QVariant& v) const
     };
     switch (f.type) {
     case FieldType::Float: {
+        if (isText) {
+            // Text is what a person typed: read as every amount edit of the program reads it.
+            const auto d = parseAmount(QString(v.toString()).remove(QLatin1Char(' ')));
+            return d ? QVariant(*d) : refuse();
+        }
         bool ok = false;
-        double d = isText ? QLocale::c().toDouble(v.toString().trimmed(), &ok) : v.toDouble(&ok);
-        if (!ok && isText)
-            d = QLocale(QLocale::Turkish, QLocale::Turkey).toDouble(v.toString().trimmed(), &ok);
+        const double d = v.toDouble(&ok);
         return ok ? QVariant(d) : refuse();
     }
     case FieldType::Integer:
@@ -591,20 +595,19 @@ void Query::post()
         columns << m_fields[i].name;
         params << m_buffer[i];
     }
-    auto quoted = [](const QString& n) { return QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
 
     qint64 keyOfRow = 0;
     if (m_state == State::Insert) {
         QString sql;
         if (columns.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table));
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(m_table));
         } else {
             QStringList names, marks;
             for (int i = 0; i < columns.size(); ++i) {
-                names << quoted(columns[i]);
+                names << quotedName(columns[i]);
                 marks << QStringLiteral("?%1").arg(i + 1);
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
         m_db->execute(sql, params);
         keyOfRow = m_db->lastInsertId();
@@ -613,10 +616,10 @@ void Query::post()
         if (!columns.isEmpty()) {
             QStringList sets;
             for (int i = 0; i < columns.size(); ++i)
-                sets << QStringLiteral("%1=?%2").arg(quoted(columns[i])).arg(i + 1);
+                sets << QStringLiteral("%1=?%2").arg(quotedName(columns[i])).arg(i + 1);
             params << keyOfRow;
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4")
-                                    .arg(quoted(m_table), sets.join(QLatin1Char(',')), quoted(m_keyField))
+                                    .arg(quotedName(m_table), sets.join(QLatin1Char(',')), quotedName(m_keyField))
                                     .arg(params.size());
             if (m_db->execute(sql, params) == 0)
                 throw DbError(QStringLiteral("%1: kayıt veri tabanında bulunamadı; silinmiş olabilir.").arg(name()));
@@ -643,14 +646,14 @@ void Query::reloadRow(int row, qint64 keyOfRow)
     QList<int> which;
     for (int i = 0; i < n; ++i) {
         if (m_isColumn[i]) {
-            names << QLatin1Char('"') + m_fields[i].name + QLatin1Char('"');
+            names << quotedName(m_fields[i].name);
             which << i;
         }
     }
     if (names.isEmpty())
         return;
-    Statement st(*m_db, QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\"=?1")
-                            .arg(names.join(QLatin1Char(',')), m_table, m_keyField));
+    Statement st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1")
+                            .arg(names.join(QLatin1Char(',')), quotedName(m_table), quotedName(m_keyField)));
     st.bind(1, keyOfRow);
     if (!st.step())
         return;
@@ -701,7 +704,7 @@ void Query::remove()
     if (m_table.isEmpty() || m_keyField.isEmpty())
         throw DbError(QStringLiteral("%1: bu listeden kayıt silinemez.").arg(name()));
     const qint64 keyOfRow = keyValue(m_current);
-    m_db->execute(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=?1").arg(m_table, m_keyField), {keyOfRow});
+    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE %2=?1").arg(quotedName(m_table), quotedName(m_keyField)), {keyOfRow});
     if (m_state == State::Edit) {
         m_state = State::Browse;
         m_buffer.clear();

@@ -18,7 +18,8 @@ class Statement;
 // does not matter), and the edit cycle: edit / append / insert, then post or cancel; remove.
 // A post writes the row back to the base table with a parameterised INSERT or UPDATE keyed by
 // the table's auto number and re-reads what the database stored. A post or remove that fails
-// leaves the data set as it was and the database unchanged.
+// leaves the data set as it was and the database unchanged. A post begins no transaction of
+// its own: inside a caller's Transaction several posts are kept or undone together.
 class Query : public QObject
 {
     Q_OBJECT

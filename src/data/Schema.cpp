@@ -6,13 +6,14 @@ namespace Schema {
 
 namespace {
 
-Field col(const char* name, FieldType type, int size = 0)
+Field col(const char* name, FieldType type, int size = 0, const char* defaultValue = "")
 {
     Field f;
     f.name = QString::fromLatin1(name);
     f.type = type;
     f.size = size;
     f.readOnly = type == FieldType::AutoNumber;
+    f.defaultValue = QString::fromLatin1(defaultValue);
     return f;
 }
 
@@ -30,7 +31,7 @@ QList<Table> buildTables()
           col("IslemKodu", T::Integer), col("IslemTuru", T::Text, 50), col("EvrakKodu", T::Text, 50),
           col("Tarih", T::DateTime), col("Aciklama", T::Text, 225), col("Tutar", T::Float),
           col("Giren", T::Float), col("Cikan", T::Float), col("Kalan", T::Float),
-          col("TransferKodu", T::Integer)}},
+          col("TransferKodu", T::Integer, 0, "0")}},   // a new movement is no transfer
         {QStringLiteral("Yazdir"), QStringLiteral("YazdirID"),
          {col("YazdirID", T::AutoNumber), col("FrmID", T::Integer), col("DosyaAdi", T::Text, 100),
           col("Baslik", T::Text, 200), col("Aciklama", T::Memo), col("DosyaYolu", T::Text, 200),
@@ -77,6 +78,17 @@ QString declaredType(const Field& column)
     return QString();
 }
 
+bool isComplete(Connection& db)
+{
+    for (const Table& t : cashTables()) {
+        const QStringList present = db.columnNames(t.name);
+        for (const Field& f : t.columns)
+            if (!present.contains(f.name, Qt::CaseInsensitive))
+                return false;
+    }
+    return true;
+}
+
 void createCashTables(Connection& db)
 {
     for (const Table& t : cashTables()) {
@@ -84,7 +96,8 @@ void createCashTables(Connection& db)
             continue;
         QStringList columns;
         for (const Field& f : t.columns)
-            columns << f.name + QLatin1Char(' ') + declaredType(f);
+            columns << f.name + QLatin1Char(' ') + declaredType(f)
+                           + (f.defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + f.defaultValue);
         db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", "))));
     }
     ensureIndexes(db);

@@ -7,8 +7,10 @@
 
 class Connection;
 
-// The tables of the cash database: columns, types and text sizes. The data sets take their
-// field types and the lengths they enforce from here.
+// The tables of the cash database: columns, types, text sizes and defaults. This is the one
+// place they are written: the data sets take their field types and the lengths they enforce
+// from here, and the repair definition the build writes (frmayar.data) takes its tables and
+// fields from here, so the repair makes exactly these tables.
 namespace Schema {
 
 struct Table
@@ -26,8 +28,11 @@ const Table* table(const QString& name);
 // The declared type a column gets in the file, e.g. "text(50) COLLATE NOCASE".
 QString declaredType(const Field& column);
 
-// Creates the tables that are missing (tests, benchmarks; the program itself lets the repair
-// create them) and the listing indexes.
+// Whether the file holds every table and column of the program.
+bool isComplete(Connection& db);
+
+// Creates the tables that are missing and the listing indexes (benchmarks; the program and
+// its tests let the repair create them from the definition).
 void createCashTables(Connection& db);
 // Indexes the listings need: box, kind and date; date alone. Created when missing.
 void ensureIndexes(Connection& db);

@@ -20,3 +20,8 @@ QString FncSQLMetinDuzelt(const QString& text)
     result.replace(QStringLiteral("#'"), QStringLiteral("#"));
     return result;
 }
+
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}

@@ -1,6 +1,7 @@
 #include "maintenance/RepairDefinition.h"
 
 #include "data/Connection.h"
+#include "data/Schema.h"
 
 #include <stdexcept>
 
@@ -48,6 +49,10 @@ Definition parse(const QString& text, const QList<QPair<QString, QString>>& subs
             if (part(1).isEmpty())
                 malformed(n + 1, QStringLiteral("tablo adı yok"));
             definition.last().tables.append({part(1), part(2), {}});
+        } else if (kind == QLatin1String("sema")) {
+            if (definition.isEmpty())
+                malformed(n + 1, QStringLiteral("şema bir veri tabanının altında olmalı"));
+            definition.last().tables += cashTables();
         } else if (kind == QLatin1String("alan")) {
             if (definition.isEmpty() || definition.last().tables.isEmpty())
                 malformed(n + 1, QStringLiteral("alan bir tablonun altında olmalı"));
@@ -61,16 +66,31 @@ Definition parse(const QString& text, const QList<QPair<QString, QString>>& subs
     return definition;
 }
 
+QList<TableDef> cashTables()
+{
+    QList<TableDef> tables;
+    for (const Schema::Table& t : Schema::cashTables()) {
+        TableDef table{t.name, {}, {}};
+        for (const Field& f : t.columns)
+            table.fields.append({f.name, f.type == FieldType::AutoNumber ? QStringLiteral("ID") : Schema::declaredType(f),
+                                 f.defaultValue});
+        tables.append(table);
+    }
+    return tables;
+}
+
 void createTables(Connection& db)
 {
     db.execute(QStringLiteral(
         "CREATE TABLE VeriTabani (VeriTabaniID INTEGER PRIMARY KEY AUTOINCREMENT, DosyaAdi text(50) COLLATE NOCASE, "
-        "BaglantiSTR text(200) COLLATE NOCASE, Aciklama text(100) COLLATE NOCASE, Sifre text(50));"
+        "BaglantiSTR text(200) COLLATE NOCASE, Aciklama text(100) COLLATE NOCASE, Sifre text(50))"));
+    db.execute(QStringLiteral(
         "CREATE TABLE Tablo (VeriTabaniID integer, TabloAdi text(50) COLLATE NOCASE, Aciklama text(50) COLLATE NOCASE, "
-        "TabloID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "TabloID INTEGER PRIMARY KEY AUTOINCREMENT)"));
+    db.execute(QStringLiteral(
         "CREATE TABLE AlanOzellik (AlanID INTEGER PRIMARY KEY AUTOINCREMENT, VeriTabaniID integer, TabloID integer, "
         "TabloAdi text(50) COLLATE NOCASE, AlanAdi text(50) COLLATE NOCASE, Turu text(50), VarSayilanDeger text(50), "
-        "Degistirme bit, YeniAlanAdi text(50) COLLATE NOCASE, YeniAlanTuru text(50));"));
+        "Degistirme bit, YeniAlanAdi text(50) COLLATE NOCASE, YeniAlanTuru text(50))"));
 }
 
 void write(Connection& db, const Definition& definition)

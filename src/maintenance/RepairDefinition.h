@@ -44,10 +44,15 @@ using Definition = QList<DatabaseDef>;
 //   VeriTabani | DosyaAdi | Sifre | Aciklama | BaglantiSTR
 //   Tablo      | TabloAdi | Aciklama
 //   Alan       | AlanAdi  | Turu | VarSayilanDeger | Degistirme (E/H) | YeniAlanAdi | YeniAlanTuru
+//   Sema       (the program's cash tables and their fields, as data/Schema.cpp gives them)
 // Trailing fields may be left out. "@NAME@" in any value is replaced from substitutions
 // (e.g. @KASA_SIFRE@ for the cash database password). Throws std::runtime_error with the
 // line number on a malformed line.
 Definition parse(const QString& text, const QList<QPair<QString, QString>>& substitutions = {});
+
+// The program's cash tables as definition rows: the auto number as "ID", every other column
+// with its declared type and default.
+QList<TableDef> cashTables();
 
 // Creates the three metadata tables in an empty file and writes the definition into them.
 void write(Connection& db, const Definition& definition);

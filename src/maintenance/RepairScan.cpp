@@ -2,13 +2,21 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 #include "data/Schema.h"
+#include "data/SqlText.h"
 #include "maintenance/SchemaEditor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 // ---------------------------------------------------------------- RepairMetadata
 
@@ -47,6 +55,20 @@ void RepairMetadata::openFields()
 }
 
 // ---------------------------------------------------------------- RepairScan
+
+namespace {
+
+// A renamed file keeps its new name across a power cut only once its folder is synced.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 struct RepairScan::Open
 {
@@ -106,6 +128,7 @@ QString RepairScan::reportFileName()
 
 void RepairScan::saveReport(const QString& path, const QStringList& lines)
 {
+    createPrivateFile(path);   // replaced below with these permissions
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (ok) {
@@ -142,7 +165,7 @@ Connection& RepairScan::connectionFor(const QString& path, const QString& passwo
     o->path = path;
     o->password = password;
     if (create) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        makePrivateFolder(QFileInfo(path).absolutePath());
         o->db.open(path, password, Connection::OpenMode::CreateIfMissing);
         // Writes the first page, so the new file is keyed with its password from the start.
         o->db.execute(QStringLiteral("PRAGMA user_version = 0;"));
@@ -158,7 +181,7 @@ bool RepairScan::tablePresent(const QString& path, const QString& password, cons
     try {
         Connection& db = connectionFor(path, password, false);
         {
-            Statement st(db, QStringLiteral("Select * From ") + table);
+            Statement st(db, QStringLiteral("Select * From ") + quotedName(table));
             st.step();
         }
         return !db.columnNames(table).isEmpty();
@@ -172,7 +195,7 @@ bool RepairScan::fieldPresent(const QString& path, const QString& password, cons
     try {
         Connection& db = connectionFor(path, password, false);
         {
-            Statement st(db, QStringLiteral("Select * From ") + table);
+            Statement st(db, QStringLiteral("Select * From ") + quotedName(table));
             st.step();
         }
         // The field list of the table, not "Select field": SQLite would also accept the names
@@ -183,14 +206,10 @@ bool RepairScan::fieldPresent(const QString& path, const QString& password, cons
     }
 }
 
-void RepairScan::execute(const QString& path, const QString& password, const QString& statement)
-{
-    SchemaEditor::execute(connectionFor(path, password, false), statement);
-}
-
 QString RepairScan::run()
 {
     m_open.clear();
+    m_building.clear();
     struct CloseAll
     {
         std::vector<std::unique_ptr<Open>>& open;
@@ -224,6 +243,14 @@ QString RepairScan::run()
         tables.open();
         const QString fileName = databases.asString(QStringLiteral("DosyaAdi"));
         const QString password = m_passwords.value(fileName.toLower(), databases.asString(QStringLiteral("Sifre")));
+        // The file must be a plain name inside the data folder.
+        if (fileName.trimmed().isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+            || fileName == QLatin1String("..") || fileName == QLatin1String(".")) {
+            if (!tables.isEmpty())
+                unusableRow(QStringLiteral("VeriTabani"), databases.value(QStringLiteral("VeriTabaniID")), fileName,
+                            QStringLiteral("dosya adı veri klasörünün içinde bir dosyanın adı olmalı"));
+            continue;
+        }
         for (tables.first(); !tables.eof(); tables.next())
             scanTable(fileName, password);
     }
@@ -231,8 +258,29 @@ QString RepairScan::run()
     // The listings of the cash book need their indexes; made where the tables allow.
     for (auto& o : m_open)
         Schema::ensureIndexes(o->db);
+    finishNewFiles();
 
     return summary(m_fieldCount, m_counters);
+}
+
+void RepairScan::finishNewFiles()
+{
+    // A new file gets its name only once it is whole: a scan cut short leaves no half-built
+    // file under the name the program opens.
+    m_open.clear();
+    for (auto it = m_building.cbegin(); it != m_building.cend(); ++it) {
+        if (::rename(QFile::encodeName(it.value()).constData(), QFile::encodeName(it.key()).constData()) != 0)
+            throw DbError(QStringLiteral("Yeni veri dosyası yerine konamadı (%1).\n%2")
+                              .arg(QDir::toNativeSeparators(it.key()), QString::fromLocal8Bit(std::strerror(errno))));
+        syncFolder(QFileInfo(it.key()).absolutePath());
+    }
+    m_building.clear();
+}
+
+void RepairScan::unusableRow(const QString& table, const QVariant& id, const QString& name, const QString& why)
+{
+    line(QStringLiteral("%1 tanımı kullanılamaz (%2 satırı %3): %4. Bu satır atlandı.")
+             .arg(name.trimmed().isEmpty() ? QStringLiteral("Adsız") : name, table, id.toString(), why));
 }
 
 void RepairScan::scanTable(const QString& fileName, const QString& password)
@@ -240,21 +288,31 @@ void RepairScan::scanTable(const QString& fileName, const QString& password)
     Query& tables = m_meta.AdoTablo;
     Query& fields = m_meta.AdoAlanlar;
 
+    const QString tableName = tables.asString(QStringLiteral("TabloAdi"));
+    if (tableName.trimmed().isEmpty()) {
+        unusableRow(QStringLiteral("Tablo"), tables.value(QStringLiteral("TabloID")), tableName, QStringLiteral("tablo adı boş"));
+        return;
+    }
+
     if (onConnectionString)
         onConnectionString(connectionString(m_dataFolder, fileName, password));
     const QString path = m_dataFolder + fileName;
-    if (!QFileInfo::exists(path)) {
+    if (!m_building.contains(path) && databaseFileMissing(path)) {
         line(fileName + QStringLiteral(" DATA DOSYASI KAYIP. "));
         ++m_counters.files;
-        connectionFor(path, password, true);
+        const QString work = path + QStringLiteral(".yapiliyor");
+        QFile::remove(work);   // left by a scan that was cut short
+        m_building.insert(path, work);
+        connectionFor(work, password, true);
         line(fileName + QStringLiteral(" YENİDEN OLUŞTURULDU "));
     }
+    const QString working = m_building.value(path, path);
 
-    const QString tableName = tables.asString(QStringLiteral("TabloAdi"));
-    if (!tablePresent(path, password, tableName)) {
+    if (!tablePresent(working, password, tableName)) {
         line(tableName + QStringLiteral(" Veri Tutacı Kayıp "));
         ++m_counters.tables;
-        execute(path, password, QStringLiteral("CREATE TABLE ") + tableName + QStringLiteral(" (FrmID  integer) "));
+        connectionFor(working, password, false).execute(QStringLiteral("CREATE TABLE ") + quotedName(tableName)
+                                                        + QStringLiteral(" (FrmID  integer) "));
         line(tableName + QStringLiteral(" YENİDEN OLUŞTURULDU"));
     }
     m_tableName = tableName;
@@ -265,53 +323,92 @@ void RepairScan::scanTable(const QString& fileName, const QString& password)
                   + QStringLiteral(" order by AlanID"));
     fields.open();
     for (fields.first(); !fields.eof(); fields.next()) {
-        const QString name = fields.asString(QStringLiteral("AlanAdi"));
-        const QString type = fields.asString(QStringLiteral("Turu"));
-        const QString defaultValue = fields.asString(QStringLiteral("VarSayilanDeger"));
-        const bool change = fields.value(QStringLiteral("Degistirme")).toBool();
-        const QString newType = fields.asString(QStringLiteral("YeniAlanTuru"));
-        const bool isId = type.trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
-
+        const FieldRow row{fields.value(QStringLiteral("AlanID")),
+                           fields.asString(QStringLiteral("AlanAdi")),
+                           fields.asString(QStringLiteral("Turu")).trimmed(),
+                           fields.asString(QStringLiteral("VarSayilanDeger")).trimmed(),
+                           fields.value(QStringLiteral("Degistirme")).toBool(),
+                           fields.asString(QStringLiteral("YeniAlanTuru")).trimmed()};
         if (onFieldStarted)
-            onFieldStarted(QStringLiteral("Durum : ") + name + QStringLiteral(" kontrol ediliyor."));
-
-        const bool present = fieldPresent(path, password, m_tableName, name);
-        if (present) {
-            line(name + QStringLiteral(" deger kontrol edildi. SAĞLAM"));
-            if (m_updateExisting && !isId) {
-                const QString statement = QStringLiteral("ALTER TABLE ") + m_tableName + QStringLiteral("  ALTER ") + name
-                                        + QLatin1Char(' ') + type + QStringLiteral("  ");
-                if (onStatement)
-                    onStatement(statement);
-                line(QStringLiteral("Tablo Yeniden Güncellendi. ") + name + QLatin1Char(' ') + type);
-                execute(path, password, statement);
-            }
-            line(name + QStringLiteral(" deger kontrol edildi. SAĞLAM"));
-        }
-
-        if (!present || change) {
-            QString statement = QStringLiteral("ALTER TABLE ") + m_tableName + QStringLiteral("  ADD ") + name
-                              + QLatin1Char(' ') + type + QLatin1Char(' ');
-            if (!defaultValue.trimmed().isEmpty())
-                statement = QStringLiteral("ALTER TABLE ") + m_tableName + QStringLiteral("  ADD ") + name
-                          + QLatin1Char(' ') + type + QStringLiteral(" default ") + defaultValue;
-            if (isId) {
-                line(name + QStringLiteral(" Birincil Anahtar Oluşturuldu "));
-                statement = QStringLiteral("ALTER TABLE ") + m_tableName + QStringLiteral("  ADD ") + name
-                          + QStringLiteral(" int IDENTITY (1, 1) NOT NULL  PRIMARY KEY");
-            }
-            if (change)
-                statement = QStringLiteral("ALTER TABLE ") + m_tableName + QStringLiteral("  ALTER COLUMN ") + name
-                          + QLatin1Char(' ') + newType;
-            if (onStatement)
-                onStatement(statement);
-            execute(path, password, statement);
-            ++m_counters.fields;
-            line(name + QStringLiteral(" deger kontrol edildi. ARIZALI"));
-            line(name + QStringLiteral(" deger YENİDEN YAPILANDIRILDI"));
-        }
-
+            onFieldStarted(QStringLiteral("Durum : ") + row.name + QStringLiteral(" kontrol ediliyor."));
+        Connection& db = connectionFor(working, password, false);
+        const bool isKey = db.primaryKeyOf(m_tableName).value_or(QString()).compare(row.name, Qt::CaseInsensitive) == 0;
+        if (const QString why = fieldProblem(row, isKey); !why.isEmpty())
+            unusableRow(QStringLiteral("AlanOzellik"), row.id, row.name, why);
+        else
+            checkField(db, working, password, row);
         if (onFieldDone)
             onFieldDone();
     }
+}
+
+QString RepairScan::fieldProblem(const FieldRow& row, bool isKey)
+{
+    if (row.name.trimmed().isEmpty())
+        return QStringLiteral("alan adı boş");
+    if (row.type.isEmpty())
+        return QStringLiteral("alan türü boş");
+    if (!row.isId())
+        if (const QString why = SchemaEditor::typeProblem(row.type); !why.isEmpty())
+            return why;
+    if (!row.defaultValue.isEmpty() && !SchemaEditor::defaultLiteral(row.defaultValue))
+        return QStringLiteral("varsayılan değer '%1' bir sabit değer değil (sayı, tırnak içinde metin ya da NULL olmalı)")
+            .arg(row.defaultValue);
+    if (row.change) {
+        if (row.newType.isEmpty())
+            return QStringLiteral("türü değiştirilecek ama yeni alan türü boş");
+        if (row.isId() || isKey)
+            return QStringLiteral("otomatik numaralı anahtar alanın türü değiştirilemez");
+        if (const QString why = SchemaEditor::typeProblem(row.newType); !why.isEmpty())
+            return why;
+    }
+    if (isKey && !row.isId() && m_updateExisting)
+        return QStringLiteral("otomatik numaralı anahtar alan '%1' türüne çevrilemez").arg(row.type);
+    return QString();
+}
+
+void RepairScan::checkField(Connection& db, const QString& path, const QString& password, const FieldRow& row)
+{
+    const QString& name = row.name;
+    const bool present = fieldPresent(path, password, m_tableName, name);
+    if (present) {
+        line(name + QStringLiteral(" deger kontrol edildi. SAĞLAM"));
+        if (m_updateExisting && !row.isId()) {
+            showStatement(QStringLiteral("ALTER TABLE ") + m_tableName + QStringLiteral("  ALTER ") + name
+                          + QLatin1Char(' ') + row.type + QStringLiteral("  "));
+            line(QStringLiteral("Tablo Yeniden Güncellendi. ") + name + QLatin1Char(' ') + row.type);
+            SchemaEditor::redeclare(db, m_tableName, name, row.type);
+        }
+        line(name + QStringLiteral(" deger kontrol edildi. SAĞLAM"));
+    }
+    if (present && !row.change)
+        return;
+
+    // The statement in the older engine's words is what the window and the report show; the
+    // change itself is made from the checked parts, names quoted.
+    const QString head = QStringLiteral("ALTER TABLE ") + m_tableName;
+    if (row.change) {
+        showStatement(head + QStringLiteral("  ALTER COLUMN ") + name + QLatin1Char(' ') + row.newType);
+        SchemaEditor::redeclare(db, m_tableName, name, row.newType);
+    } else if (row.isId()) {
+        line(name + QStringLiteral(" Birincil Anahtar Oluşturuldu "));
+        showStatement(head + QStringLiteral("  ADD ") + name + QStringLiteral(" int IDENTITY (1, 1) NOT NULL  PRIMARY KEY"));
+        SchemaEditor::addIdentity(db, m_tableName, name);
+    } else if (!row.defaultValue.isEmpty()) {
+        showStatement(head + QStringLiteral("  ADD ") + name + QLatin1Char(' ') + row.type + QStringLiteral(" default ") + row.defaultValue);
+        SchemaEditor::addColumn(db, m_tableName, name,
+                                row.type + QStringLiteral(" DEFAULT ") + *SchemaEditor::defaultLiteral(row.defaultValue));
+    } else {
+        showStatement(head + QStringLiteral("  ADD ") + name + QLatin1Char(' ') + row.type + QLatin1Char(' '));
+        SchemaEditor::addColumn(db, m_tableName, name, row.type);
+    }
+    ++m_counters.fields;
+    line(name + QStringLiteral(" deger kontrol edildi. ARIZALI"));
+    line(name + QStringLiteral(" deger YENİDEN YAPILANDIRILDI"));
+}
+
+void RepairScan::showStatement(const QString& statement)
+{
+    if (onStatement)
+        onStatement(statement);
 }

@@ -51,7 +51,6 @@ public:
 
     // Also re-declare the type of fields that exist ("Varolan Alanları Güncelle").
     void setUpdateExisting(bool on) { m_updateExisting = on; }
-    bool updateExisting() const { return m_updateExisting; }
     // The password to use for one file in place of the definition's: the program's own cash
     // database is keyed with the database password of the settings.
     void setPassword(const QString& fileName, const QString& password) { m_passwords.insert(fileName.toLower(), password); }
@@ -88,12 +87,28 @@ public:
 
 private:
     struct Open;
+    // One row of AlanOzellik, as the scan reads it.
+    struct FieldRow
+    {
+        QVariant id;
+        QString name, type, defaultValue;
+        bool change = false;
+        QString newType;
+        bool isId() const { return type.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0; }
+    };
+
     Connection& connectionFor(const QString& path, const QString& password, bool create);
     bool tablePresent(const QString& path, const QString& password, const QString& table);
     bool fieldPresent(const QString& path, const QString& password, const QString& table, const QString& field);
-    void execute(const QString& path, const QString& password, const QString& statement);
     void line(const QString& text);
+    void showStatement(const QString& statement);
     void scanTable(const QString& fileName, const QString& password);
+    // Why a row cannot be carried out (empty when it can); isKey: the field is the table's auto number.
+    QString fieldProblem(const FieldRow& row, bool isKey);
+    void checkField(Connection& db, const QString& path, const QString& password, const FieldRow& row);
+    // A report line for a definition row the scan skips; the scan goes on with the others.
+    void unusableRow(const QString& table, const QVariant& id, const QString& name, const QString& why);
+    void finishNewFiles();
 
     RepairMetadata& m_meta;
     QString m_dataFolder;
@@ -105,4 +120,5 @@ private:
     QString m_tableName;
     std::vector<std::unique_ptr<Open>> m_open;
     QHash<QString, QString> m_passwords;
+    QHash<QString, QString> m_building;   // a missing file → the name it is built under
 };

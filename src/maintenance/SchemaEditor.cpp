@@ -2,17 +2,13 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/SqlText.h"
 
 #include <QRegularExpression>
 
 namespace SchemaEditor {
 
 namespace {
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 // Splits at commas that stand outside quotes and parentheses.
 QStringList splitTopLevel(const QString& text)
@@ -161,16 +157,11 @@ int defaultClause(const QString& declaration)
     return -1;
 }
 
-QStringList columnNamesOf(Connection& db, const QString& table)
-{
-    return db.columnNames(table);
-}
-
 QStringList quotedAll(const QStringList& names)
 {
     QStringList out;
     for (const QString& n : names)
-        out << quoted(n);
+        out << quotedName(n);
     return out;
 }
 
@@ -201,12 +192,12 @@ void rebuild(Connection& db, const TableText& old, const QStringList& newItems,
     for (int n = 2; db.tableExists(work); ++n)
         work = old.name + QStringLiteral("_onarim") + QString::number(n);
 
-    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(work), newItems.join(QStringLiteral(", "))));
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedName(work), newItems.join(QStringLiteral(", "))));
     db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                   .arg(quoted(work), targetColumns.join(QStringLiteral(", ")),
-                        sourceExpressions.join(QStringLiteral(", ")), quoted(old.name)));
-    db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(old.name)));
-    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(work), quoted(old.name)));
+                   .arg(quotedName(work), targetColumns.join(QStringLiteral(", ")),
+                        sourceExpressions.join(QStringLiteral(", ")), quotedName(old.name)));
+    db.execute(QStringLiteral("DROP TABLE %1").arg(quotedName(old.name)));
+    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedName(work), quotedName(old.name)));
     for (const QString& sql : recreate)
         db.execute(sql);
 
@@ -231,6 +222,53 @@ TableText requireTable(Connection& db, const QString& table)
 
 } // namespace
 
+QString typeProblem(const QString& type)
+{
+    using RE = QRegularExpression;
+    static const RE constraint(QStringLiteral(R"(\s+(COLLATE\s+(NOCASE|BINARY|RTRIM)|NOT\s+NULL)\s*$)"), RE::CaseInsensitiveOption);
+    static const RE shape(QStringLiteral(R"(^\s*([A-Za-z][A-Za-z0-9]*(?: [A-Za-z][A-Za-z0-9]*)*)\s*(\(\s*[+-]?\d+\s*(,\s*[+-]?\d+\s*)?\))?\s*$)"));
+    static const QStringList words = {
+        QStringLiteral("INT"), QStringLiteral("INTEGER"), QStringLiteral("TINYINT"), QStringLiteral("SMALLINT"),
+        QStringLiteral("MEDIUMINT"), QStringLiteral("BIGINT"), QStringLiteral("UNSIGNED"), QStringLiteral("BIG"),
+        QStringLiteral("INT2"), QStringLiteral("INT8"), QStringLiteral("LONG"), QStringLiteral("SHORT"),
+        QStringLiteral("BYTE"), QStringLiteral("CHARACTER"), QStringLiteral("CHAR"), QStringLiteral("VARCHAR"),
+        QStringLiteral("VARYING"), QStringLiteral("NCHAR"), QStringLiteral("NATIVE"), QStringLiteral("NVARCHAR"),
+        QStringLiteral("TEXT"), QStringLiteral("CLOB"), QStringLiteral("MEMO"), QStringLiteral("BLOB"),
+        QStringLiteral("REAL"), QStringLiteral("DOUBLE"), QStringLiteral("PRECISION"), QStringLiteral("FLOAT"),
+        QStringLiteral("SINGLE"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"), QStringLiteral("CURRENCY"),
+        QStringLiteral("MONEY"), QStringLiteral("BOOLEAN"), QStringLiteral("BIT"), QStringLiteral("YESNO"),
+        QStringLiteral("DATE"), QStringLiteral("DATETIME"), QStringLiteral("TIME"), QStringLiteral("TIMESTAMP")};
+
+    QString rest = type;
+    for (auto m = constraint.match(rest); m.hasMatch(); m = constraint.match(rest))
+        rest.truncate(m.capturedStart());
+    const auto m = shape.match(rest);
+    if (!m.hasMatch())
+        return QStringLiteral("'%1' bir alan türü olarak okunamadı").arg(type);
+    for (const QString& word : m.captured(1).split(QLatin1Char(' ')))
+        if (!words.contains(word.toUpper()))
+            return QStringLiteral("'%1' veri tabanının tanıdığı bir alan türü değil").arg(word);
+    return QString();
+}
+
+std::optional<QString> defaultLiteral(const QString& value)
+{
+    using RE = QRegularExpression;
+    static const RE number(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
+    static const RE singleQuoted(QStringLiteral(R"(^'([^']|'')*'$)"));
+    static const RE doubleQuoted(QStringLiteral(R"(^"([^"]|"")*"$)"));
+    static const RE keyword(QStringLiteral(R"(^(NULL|CURRENT_DATE|CURRENT_TIME|CURRENT_TIMESTAMP)$)"), RE::CaseInsensitiveOption);
+    const QString v = value.trimmed();
+    if (number.match(v).hasMatch() || singleQuoted.match(v).hasMatch() || keyword.match(v).hasMatch())
+        return v;
+    if (doubleQuoted.match(v).hasMatch()) {
+        // The older engine's text literal.
+        QString text = v.mid(1, v.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
+    return std::nullopt;
+}
+
 bool sameType(const QString& a, const QString& b)
 {
     auto norm = [](const QString& s) {
@@ -251,7 +289,7 @@ QString columnDeclaration(Connection& db, const QString& table, const QString& c
 
 void addColumn(Connection& db, const QString& table, const QString& column, const QString& declaration)
 {
-    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(table), quoted(column), declaration).trimmed());
+    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quotedName(table), quotedName(column), declaration).trimmed());
 }
 
 void addIdentity(Connection& db, const QString& table, const QString& column)
@@ -262,7 +300,7 @@ void addIdentity(Connection& db, const QString& table, const QString& column)
     if (t.sql.contains(QRegularExpression(QStringLiteral(R"(\bWITHOUT\s+ROWID\b)"), QRegularExpression::CaseInsensitiveOption)))
         throw DbError(QStringLiteral("'%1' tablosuna birincil anahtar eklenemez.").arg(table));
     {
-        Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(t.name)));
+        Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(t.name)));
         while (info.step())
             if (info.intValue(5) > 0)
                 throw DbError(QStringLiteral("'%1' tablosunun zaten bir birincil anahtarı var ('%2'); '%3' birincil anahtar olarak eklenemez.")
@@ -272,12 +310,12 @@ void addIdentity(Connection& db, const QString& table, const QString& column)
     for (const Item& item : t.items)
         if (item.isColumn)
             items << item.text;
-    items << quoted(column) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    items << quotedName(column) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     for (const Item& item : t.items)
         if (!item.isColumn)
             items << item.text;   // table constraints follow the columns
-    const QStringList columns = quotedAll(columnNamesOf(db, t.name));
-    rebuild(db, t, items, QStringList(columns) << quoted(column), QStringList(columns) << QStringLiteral("rowid"));
+    const QStringList columns = quotedAll(db.columnNames(t.name));
+    rebuild(db, t, items, QStringList(columns) << quotedName(column), QStringList(columns) << QStringLiteral("rowid"));
 }
 
 bool redeclare(Connection& db, const QString& table, const QString& column, const QString& type)
@@ -302,31 +340,9 @@ bool redeclare(Connection& db, const QString& table, const QString& column, cons
     QStringList items;
     for (int i = 0; i < t.items.size(); ++i)
         items << (i == index ? item.nameToken + QLatin1Char(' ') + declaration : t.items[i].text);
-    const QStringList columns = quotedAll(columnNamesOf(db, t.name));
+    const QStringList columns = quotedAll(db.columnNames(t.name));
     rebuild(db, t, items, columns, columns);
     return true;
-}
-
-void execute(Connection& db, const QString& statement)
-{
-    using RE = QRegularExpression;
-    const auto opts = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
-    static const RE identity(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\S+)\s+ADD\s+(\S+)\s+int\s+IDENTITY\s*\(\s*1\s*,\s*1\s*\)\s+NOT\s+NULL\s+PRIMARY\s+KEY\s*$)"), opts);
-    static const RE alterColumn(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\S+)\s+ALTER\s+COLUMN\s+(\S+)(?:\s+(.*?))?\s*$)"), opts);
-    static const RE alter(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\S+)\s+ALTER\s+(\S+)(?:\s+(.*?))?\s*$)"), opts);
-    static const RE add(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\S+)\s+ADD\s+(?:COLUMN\s+)?(\S+)(?:\s+(.*?))?\s*$)"), opts);
-
-    if (auto m = identity.match(statement); m.hasMatch()) {
-        addIdentity(db, m.captured(1), m.captured(2));
-    } else if (auto m = alterColumn.match(statement); m.hasMatch()) {
-        redeclare(db, m.captured(1), m.captured(2), m.captured(3));
-    } else if (auto m = alter.match(statement); m.hasMatch()) {
-        redeclare(db, m.captured(1), m.captured(2), m.captured(3));
-    } else if (auto m = add.match(statement); m.hasMatch()) {
-        addColumn(db, m.captured(1), m.captured(2), m.captured(3));
-    } else {
-        db.execute(statement);
-    }
 }
 
 } // namespace SchemaEditor

@@ -1,10 +1,12 @@
 #include "maintenance/TFrmVeriOnar.h"
 
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 #include "maintenance/BackupPanel.h"
 #include "ui/DialogService.h"
 #include "ui/QueryModel.h"
 #include "ui/ErrorGuard.h"
+#include "ui/TitleBar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -208,6 +210,19 @@ void TFrmVeriOnar::buildControls()
     m_model3 = definitionModel(&metadata.AdoAlanlar,
                                {{QStringLiteral("AlanAdi")}, {QStringLiteral("Turu")},
                                 {QStringLiteral("VarSayilanDeger"), QStringLiteral("Varsayılan")}});
+    // A new row is saved once the cells the scan needs are filled: an empty row would stop
+    // every later scan.
+    auto filled = [](QStringList names) {
+        return [names](const Query& q) {
+            for (const QString& n : names)
+                if (q.asString(n).trimmed().isEmpty())
+                    return false;
+            return true;
+        };
+    };
+    m_model1->setNewRowReady(filled({QStringLiteral("DosyaAdi")}));
+    m_model2->setNewRowReady(filled({QStringLiteral("TabloAdi")}));
+    m_model3->setNewRowReady(filled({QStringLiteral("AlanAdi"), QStringLiteral("Turu")}));
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), m_model1);
     DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), m_model2);
     DBGrid3 = makeGrid(QStringLiteral("DBGrid3"), m_model3);
@@ -218,6 +233,9 @@ void TFrmVeriOnar::buildControls()
                     if (!current.isValid() || m_scanning || current.row() == query.recNo())
                         return;
                     guarded(this, [&] {
+                        // A new row left unfinished is dropped, never saved half-filled.
+                        if (query.state() == Query::State::Insert)
+                            query.cancel();
                         query.moveTo(current.row());
                         then();
                     });
@@ -230,7 +248,7 @@ void TFrmVeriOnar::buildControls()
     follow(DBGrid2, metadata.AdoTablo, [this] { BTNAcAlanClick(); });
     auto* gridsLayout = new QVBoxLayout(PnlTanimlar);
     gridsLayout->setContentsMargins(0, 0, 0, 0);
-    auto* hint = new QLabel(QStringLiteral("Yeni satır için Insert tuşuna basın."), PnlTanimlar);
+    auto* hint = new QLabel(QStringLiteral("Yeni satır için Insert, seçili satırı silmek için Delete tuşuna basın."), PnlTanimlar);
     gridsLayout->addWidget(hint);
     gridsLayout->addWidget(DBGrid1, 1);
     gridsLayout->addWidget(DBGrid2, 1);
@@ -294,6 +312,7 @@ RepairCounters TFrmVeriOnar::counters() const
 void TFrmVeriOnar::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    removeTitleBarButtons(this);   // the scan closes the window, or "Kapat" after a failure
     if (!event->spontaneous())
         windowShown();
 }
@@ -386,7 +405,7 @@ void TFrmVeriOnar::runScan()
     dialogs().message(this, QString(summary).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     for (const QString& line : RepairScan::resultLines(summary))
         appendLine(line);
-    QDir().mkpath(m_dataFolder);
+    makePrivateFolder(m_dataFolder);
     RepairScan::saveReport(reportPath(), TXTBilgi->toPlainText().split(QLatin1Char('\n')));
 }
 
@@ -429,17 +448,37 @@ void TFrmVeriOnar::newRowInGrid(QTableView* grid)
     auto* model = static_cast<QueryModel*>(grid->model());
     guarded(this, [&] {
         Query& q = *model->query();
-        q.append();
-        q.post();
+        q.append();   // saved when its name (and a field's type) is typed
         grid->setCurrentIndex(model->index(q.recNo(), 0));
-        // The grids below follow the new row, as after any other key in these grids.
-        if (grid == DBGrid1) {
-            BTNAcTabloClick();
-            BtnConnSTROlusturClick();
-        } else if (grid == DBGrid2) {
-            BTNAcAlanClick();
-        }
+        followGrid(grid);
     });
+}
+
+void TFrmVeriOnar::removeRowInGrid(QTableView* grid)
+{
+    auto* model = static_cast<QueryModel*>(grid->model());
+    Query& q = *model->query();
+    if (!q.isOpen() || (q.isEmpty() && !q.isEditing()))
+        return;
+    if (q.state() != Query::State::Insert
+        && !dialogs().question(this, QStringLiteral("Seçili tanım satırı silinsin mi?"), QStringLiteral("DİKKAT"),
+                               DialogService::Icon::Question))
+        return;
+    guarded(this, [&] {
+        q.remove();
+        followGrid(grid);
+    });
+}
+
+void TFrmVeriOnar::followGrid(QTableView* grid)
+{
+    // The grids below follow the current row, as after any other key in these grids.
+    if (grid == DBGrid1) {
+        BTNAcTabloClick();
+        BtnConnSTROlusturClick();
+    } else if (grid == DBGrid2) {
+        BTNAcAlanClick();
+    }
 }
 
 bool TFrmVeriOnar::eventFilter(QObject* watched, QEvent* event)
@@ -448,10 +487,18 @@ bool TFrmVeriOnar::eventFilter(QObject* watched, QEvent* event)
         Label2Click();
         return true;
     }
-    if ((watched == DBGrid1 || watched == DBGrid2 || watched == DBGrid3) && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert && !m_scanning) {
-        newRowInGrid(static_cast<QTableView*>(watched));
-        return true;
+    auto* grid = qobject_cast<QTableView*>(watched);
+    // Keys typed into a cell's editor go to the editor, not here.
+    if ((grid == DBGrid1 || grid == DBGrid2 || grid == DBGrid3) && event->type() == QEvent::KeyPress && !m_scanning) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert) {
+            newRowInGrid(grid);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            removeRowInGrid(grid);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -101,6 +101,8 @@ private:
     void appendLine(const QString& line);
     void setCloseOffered(bool offered);
     void newRowInGrid(QTableView* grid);
+    void removeRowInGrid(QTableView* grid);   // asks first
+    void followGrid(QTableView* grid);
 
     QString m_programFolder;
     QString m_dataFolder;

@@ -1,5 +1,6 @@
 #include "printing/ReportFormat.h"
 
+#include "printing/ReportError.h"
 #include "ui/DisplayFormat.h"
 
 #include <optional>
@@ -17,8 +18,12 @@ QLocale locale()
 
 QString number(const QString& format, double value)
 {
-    if (format.contains(QLatin1Char('%')))
-        return formatReportNumber(format, value, locale());
+    if (format.contains(QLatin1Char('%'))) {
+        if (auto text = formatReportNumber(format, value, locale()))
+            return *text;
+        throw ReportError(QStringLiteral("'%1' sayı biçimi kullanılamaz: genişlik ve ondalık sayısı en çok %2 olabilir.")
+                              .arg(format).arg(kMaxReportNumberWidth));
+    }
     return formatFloat(format, value, locale());
 }
 

@@ -12,7 +12,8 @@ namespace reportformat {
 // The locale of the report being prepared (the program's display locale unless the report
 // chose another).
 QLocale locale();
-// Formats a number by a picture or a "%w.dn"/"%w.df" pattern.
+// Formats a number by a picture or a "%w.dn"/"%w.df" pattern. A pattern whose width or
+// precision is beyond kMaxReportNumberWidth throws ReportError naming it.
 QString number(const QString& format, double value);
 // Formats a date-time by a date picture.
 QString dateTime(const QString& format, const QDateTime& value);

@@ -1,7 +1,8 @@
 #include "settings/AppSettings.h"
 
+#include "data/PrivateFiles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -20,7 +21,8 @@ constexpr Default kDefaults[] = {
     {AppSettings::DatabasePasswordKey, "3172"},
     {AppSettings::RepairPasswordKey, "4806"},
     {AppSettings::MaintenanceCodeKey, "9746"},
-    {AppSettings::DownloadUrlKey, "http://www.balserno.example/indir/VemloSetup.exe"},
+    {AppSettings::DownloadUrlKey, "https://www.balserno.example/indir/VemloSetup.exe"},
+    {AppSettings::DownloadSha256Key, ""},
     {AppSettings::AdvertUrlKey, "http://www.balserno.example/reklam/kasa.html"},
 };
 
@@ -32,13 +34,12 @@ AppSettings::AppSettings(const QString& settingsFolder)
     if (QFileInfo::exists(m_filePath))
         return;
     // Failures (a read-only folder, a full disk) leave the defaults in force.
-    QDir().mkpath(settingsFolder);
+    makePrivateFolder(settingsFolder);
+    createPrivateFile(m_filePath);   // the writer below keeps these permissions
     QSettings file(m_filePath, QSettings::IniFormat);
     for (const Default& d : kDefaults)
         file.setValue(QString::fromLatin1(d.key), QString::fromUtf8(d.value));
     file.sync();
-    // The file holds database keys: readable by its owner only.
-    QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString AppSettings::defaultValue(const char* key)

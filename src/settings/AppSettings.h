@@ -1,9 +1,10 @@
 #pragma once
 
 // The program's own settings file, "Kasa.ini" in the settings folder: database passwords, the
-// maintenance access code and two web addresses. The file is made with the default values when
-// it is missing, so a person can find and change them; every value is read from the file when
-// it is asked for. Secrets read here must never be printed, logged or shown.
+// maintenance access code, two web addresses and the companion installer's checksum. The file
+// is made with the default values when it is missing, so a person can find and change them;
+// every value is read from the file when it is asked for. Secrets read here must never be
+// printed, logged or shown.
 
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     static constexpr const char* MaintenanceCodeKey = "maintenanceCode";
     static constexpr const char* DownloadUrlKey = "downloadUrl";
     static constexpr const char* AdvertUrlKey = "advertUrl";
+    // The companion installer's SHA-256 in hex; when given, a download that differs is refused.
+    static constexpr const char* DownloadSha256Key = "IndirmeSHA256";
 
     // settingsFolder is the program's "Ini" folder; the file is created there (with the folder)
     // when missing. A file that cannot be written is no error: the defaults are used.

@@ -206,5 +206,33 @@ void DBText::bind(Query* query, const QString& field)
 
 void DBText::refresh()
 {
-    setText(m_query ? QueryModel::displayText(*m_query, m_field, currentValue(m_query, m_field)) : QString());
+    m_text = m_query ? QueryModel::displayText(*m_query, m_field, currentValue(m_query, m_field)) : QString();
+    showText();
+}
+
+void DBText::setElided(bool elided)
+{
+    m_elided = elided;
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    showText();
+}
+
+void DBText::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elided)
+        showText();
+}
+
+void DBText::showText()
+{
+    if (!m_elided || !isVisible()) {   // laid out only once shown
+        setText(m_text);
+        return;
+    }
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
+    setText(shown);
+    setToolTip(shown == m_text ? QString() : m_text);
 }

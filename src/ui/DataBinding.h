@@ -55,8 +55,18 @@ public:
     explicit DBText(QWidget* parent = nullptr);
     void bind(Query* query, const QString& field);
     void refresh();
+    // A text wider than the label ends in "…" (the whole text is the tool tip); the label then
+    // takes the width its layout gives it instead of pushing its neighbours aside.
+    void setElided(bool elided);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showText();
+
     QPointer<Query> m_query;
     QString m_field;
+    QString m_text;
+    bool m_elided = false;
 };

@@ -376,8 +376,18 @@ QString formatGeneral(double value, const QLocale& locale)
     return out;
 }
 
-QString formatReportNumber(const QString& format, double value, const QLocale& locale)
+std::optional<QString> formatReportNumber(const QString& format, double value, const QLocale& locale)
 {
+    // Reads a width or precision; nothing once it passes the bound (no int overflow).
+    auto readNumber = [&](int& j) -> std::optional<int> {
+        int number = 0;
+        while (j < int(format.size()) && format[j].isDigit()) {
+            number = number * 10 + format[j++].digitValue();
+            if (number > kMaxReportNumberWidth)
+                return std::nullopt;
+        }
+        return number;
+    };
     QString out;
     const int n = int(format.size());
     for (int i = 0; i < n; ++i) {
@@ -395,15 +405,16 @@ QString formatReportNumber(const QString& format, double value, const QLocale& l
         const bool leftAlign = j < n && format[j] == u'-';
         if (leftAlign)
             ++j;
-        int width = 0;
-        while (j < n && format[j].isDigit())
-            width = width * 10 + format[j++].digitValue();
+        const std::optional<int> width = readNumber(j);
+        if (!width)
+            return std::nullopt;
         int precision = -1;
         if (j < n && format[j] == u'.') {
-            precision = 0;
             ++j;
-            while (j < n && format[j].isDigit())
-                precision = precision * 10 + format[j++].digitValue();
+            const std::optional<int> read = readNumber(j);
+            if (!read)
+                return std::nullopt;
+            precision = *read;
         }
         if (j >= n) {
             out.append(format.mid(i));
@@ -432,7 +443,7 @@ QString formatReportNumber(const QString& format, double value, const QLocale& l
             i = j;
             continue;
         }
-        out.append(leftAlign ? text.leftJustified(width, u' ') : text.rightJustified(width, u' '));
+        out.append(leftAlign ? text.leftJustified(*width, u' ') : text.rightJustified(*width, u' '));
         i = j;
     }
     return out;

@@ -39,9 +39,11 @@ QString formatGeneral(double value, const QLocale& locale = displayLocale());
 // The report engine's numeric formats, printf-like: "%w.dn" (grouped, d decimals, default 2),
 // "%w.df" (no grouping), "%d" (rounded to a whole number), "%%" for a percent sign; w is the
 // least width (padded with blanks on the left, or on the right after a '-' flag). Text around
-// the conversion is kept. "%2.2n" of 1234.5 gives "1.234,50".
-QString formatReportNumber(const QString& format, double value,
-                           const QLocale& locale = displayLocale());
+// the conversion is kept. "%2.2n" of 1234.5 gives "1.234,50". A width or precision above
+// kMaxReportNumberWidth gives nothing: such a format is an error, not a giant text.
+constexpr int kMaxReportNumberWidth = 255;
+std::optional<QString> formatReportNumber(const QString& format, double value,
+                                          const QLocale& locale = displayLocale());
 
 // Formats a date and time with a picture such as "dd.mm.yyyy": d dd ddd dddd ddddd dddddd,
 // m mm mmm mmmm (m/mm right after h/hh are minutes), yy yyyy, h hh, n nn, s ss, z zzz,

@@ -148,6 +148,8 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
         }
         try {
             m_query->setValue(fieldAt(index.column()), value);
+            if (m_query->state() == Query::State::Insert && m_newRowReady && !m_newRowReady(*m_query))
+                return;
             m_query->post();
         } catch (...) {
             m_query->cancel();

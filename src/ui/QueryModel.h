@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <functional>
 #include <QStringList>
 
 class Query;
@@ -33,6 +34,9 @@ public:
     void setEditable(bool editable) { m_editable = editable; }
     // Saves each edited cell at once (a failed save puts the row back as it was).
     void setPostEachEdit(bool post) { m_postEachEdit = post; }
+    // With posting of each edit: a new row is saved only once ready() holds for it (its
+    // required cells are filled); until then it stays in the grid, unsaved.
+    void setNewRowReady(std::function<bool(const Query&)> ready) { m_newRowReady = std::move(ready); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,4 +54,5 @@ private:
     QList<Column> m_columns;
     bool m_editable = false;
     bool m_postEachEdit = false;
+    std::function<bool(const Query&)> m_newRowReady;
 };

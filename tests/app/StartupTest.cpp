@@ -7,7 +7,10 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "maintenance/LocalHttpServer.h"
 #include "maintenance/TFrmHakkinda.h"
+#include "maintenance/TfDownLoad.h"
+#include "settings/AppSettings.h"
 #include "ui/LinkLabel.h"
 
 #include <QApplication>
@@ -234,6 +237,14 @@ TEST_F(Startup, RepairWindowMakesTheDatabaseOnTheFirstRun)
     EXPECT_EQ(boxNames(QStringLiteral("k3y-5555")),
               (QStringList{QStringLiteral("MERKEZ KASA"), QStringLiteral("ŞUBE KASA")}));
     EXPECT_TRUE(w->tmrBirKezCalis->isActive());
+
+    // The cash book, its report and its keys are the owner's only.
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const auto ownerFolder = ownerOnly | QFile::ExeOwner | QFile::ExeUser;
+    EXPECT_EQ(QFileInfo(folder() + QStringLiteral("Veri")).permissions(), ownerFolder);
+    EXPECT_EQ(QFileInfo(folder() + QStringLiteral("Ini")).permissions(), ownerFolder);
+    EXPECT_EQ(QFileInfo(dbPath()).permissions(), ownerOnly);
+    EXPECT_EQ(QFileInfo(folder() + QStringLiteral("Veri/Tamirat Raporu.txt")).permissions(), ownerOnly);
 }
 
 TEST_F(Startup, MissingRepairDefinitionEndsTheProgram)
@@ -382,12 +393,44 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown[2].caption, QStringLiteral("KASA HAREKET EKLE"));
 
     // Entries whose windows are not there yet do nothing.
-    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket, w->cxLabel1})
+    for (auto* entry : {w->mnuKasaDefteri, w->mnuKasaHareketList, w->mnuGunlukKasaHareket})
         emit entry->clicked();
     EXPECT_EQ(dialogs.shown.size(), 3);
 
+    // The companion offer asks first; answered No, nothing is downloaded.
+    emit w->cxLabel1->clicked();
+    ASSERT_EQ(dialogs.shown.size(), 4);
+    EXPECT_EQ(dialogs.shown[3].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[3].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe.part")));
+
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);
     EXPECT_TRUE(w->isHidden());
+}
+
+// The offer from the menu goes through the program's download window into the program
+// folder; a download whose checksum differs is refused and nothing is opened.
+TEST_F(Startup, CompanionOfferDownloadsThroughTheDownloadWindow)
+{
+    LocalHttpServer server;
+    writeSetting(AppSettings::DownloadUrlKey, server.url("/file"));
+    writeSetting(AppSettings::DownloadSha256Key, QString(64, QLatin1Char('0')));
+    TfrmAnaFormKasa* w = start();
+    dialogs.shown.clear();
+    dialogs.answers = {true};
+    dialogs.onModal = [&](QDialog* d) {
+        EXPECT_EQ(d, program->download());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !program->download()->downloading(); }, 10000));
+        return d->result();
+    };
+
+    emit w->cxLabel1->clicked();
+
+    ASSERT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("Cari Hesap Programı İndir"));
+    EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("SHA-256"))) << dialogs.shown[2].text.toStdString();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe")));
 }
 
 } // namespace

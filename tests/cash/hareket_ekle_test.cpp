@@ -128,11 +128,12 @@ TEST_F(EntryFixture, CorrectionOfAMovementWithoutItsBoxIsNotShown)
 // The amount cases that must not close the window.
 TEST_F(EntryFixture, EmptyUnreadableAndZeroAmounts)
 {
-    struct Case { const char* typed; const char* message; int storedRows; };
+    // shown: the amount field afterwards; what was typed stays, a stored 0 shows in its format.
+    struct Case { const char* typed; const char* message; int storedRows; const char* shown; };
     const Case cases[] = {
-        {"", "Tutar bölümünü boş girdiniz", 0},
-        {"1,2,3", "Tutar bölümüne yazılan \"1,2,3\" bir sayı olarak okunamadı.", 0},
-        {"0", "Kasa Hareket Tutarı 0 (Sıfır) Olamaz", 1},
+        {"", "Tutar bölümünü boş girdiniz", 0, ""},
+        {"1,2,3", "Tutar bölümüne yazılan \"1,2,3\" bir sayı olarak okunamadı.", 0, "1,2,3"},
+        {"0", "Kasa Hareket Tutarı 0 (Sıfır) Olamaz", 1, " ,00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -141,12 +142,77 @@ TEST_F(EntryFixture, EmptyUnreadableAndZeroAmounts)
         newMovement([&] {
             typeInto(w.EdtTutar, QString::fromUtf8(c.typed));
             w.BTNKaydet->click();
-            EXPECT_EQ(w.EdtTutar->text(), QString::fromUtf8(c.typed).isEmpty() ? QString() : w.EdtTutar->text());
+            EXPECT_EQ(w.EdtTutar->text(), QString::fromUtf8(c.shown));
         });
         EXPECT_FALSE(closed);
         ASSERT_GE(dialogs.shown.size(), 2);
         EXPECT_TRUE(dialogs.shown[1].text.startsWith(QString::fromUtf8(c.message))) << dialogs.shown[1].text.toStdString();
         EXPECT_EQ(count(QStringLiteral("KasaHareket")), c.storedRows);
+    }
+}
+
+// A movement without a day would count in the totals but never be listed.
+TEST_F(EntryFixture, EmptyOrPartlyTypedDateIsRefused)
+{
+    struct Case { const char* typed; const char* message; };
+    const Case cases[] = {
+        {"", "Tarih bölümünü boş girdiniz."},
+        {"0503", "Tarih bölümüne yazılan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.shown.clear();
+        newMovement([&] {
+            typeInto(w.EdtTutar, QStringLiteral("40"));
+            typeInto(w.DBEdit2, QString::fromUtf8(c.typed));
+            w.BTNKaydet->click();
+            EXPECT_EQ(w.focusWidget(), w.DBEdit2);
+        });
+        EXPECT_FALSE(closed);
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_TRUE(dialogs.shown.last().text.startsWith(QString::fromUtf8(c.message))) << qPrintable(dialogs.shown.last().text);
+        EXPECT_EQ(count(QStringLiteral("KasaHareket")), 0);
+    }
+}
+
+// A save is one transaction: when any of its steps fails, no part of the movement is in the
+// file, and the window still holds what was typed, so a second "Kaydet" stores it whole.
+TEST_F(EntryFixture, AFailedSaveStepLeavesNothingAndTheTypedMovementCanBeSavedAgain)
+{
+    struct Case { const char* step; const char* trigger; };
+    const Case cases[] = {
+        {"row", "BEFORE INSERT ON KasaHareket"},
+        {"amounts", "BEFORE UPDATE OF Giren ON KasaHareket"},
+        {"document code", "BEFORE UPDATE OF EvrakKodu ON KasaHareket"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        tmp.db.execute(QStringLiteral("DELETE FROM KasaHareket"));
+        tmp.db.execute(QStringLiteral("CREATE TRIGGER fails %1 BEGIN SELECT RAISE(ABORT, 'disk dolu'); END").arg(QString::fromLatin1(c.trigger)));
+        dialogs.shown.clear();
+        newMovement([&] {
+            w.RDislemTuru->button(1)->click();
+            typeInto(w.DBEdit3, QStringLiteral("kira"));
+            typeInto(w.EdtTutar, QStringLiteral("150"));
+            w.BTNKaydet->click();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(dialogs.texts().join(QLatin1Char('\n')).contains(QStringLiteral("disk dolu")));
+            EXPECT_EQ(count(QStringLiteral("KasaHareket")), 0);
+
+            tmp.db.execute(QStringLiteral("DROP TRIGGER fails"));
+            w.BTNKaydet->click();
+        });
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(count(QStringLiteral("KasaHareket")), 1);
+        const int code = lastMovement();
+        const QVariantMap m = movement(code);
+        EXPECT_EQ(m[QStringLiteral("KasaKodu")].toInt(), merkez);
+        EXPECT_EQ(m[QStringLiteral("KasaAdi")].toString(), QStringLiteral("MERKEZ KASA"));
+        EXPECT_EQ(m[QStringLiteral("IslemTuru")].toString(), QStringLiteral("ÇIKAN"));
+        EXPECT_EQ(m[QStringLiteral("Aciklama")].toString(), QStringLiteral("kira"));
+        EXPECT_EQ(m[QStringLiteral("Cikan")].toDouble(), 150.0);
+        EXPECT_EQ(m[QStringLiteral("Giren")], QVariant(0.0));
+        EXPECT_EQ(m[QStringLiteral("EvrakKodu")].toString(), QStringLiteral("KS-") + QString::number(code));
     }
 }
 

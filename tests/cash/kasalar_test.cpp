@@ -165,3 +165,22 @@ TEST_F(KasalarFixture, EmptyBoxTableQueriesWritesAndDeletesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A long box name ends in "…" in the big label; the box list keeps its width.
+TEST_F(KasalarFixture, LongBoxNameDoesNotSqueezeTheList)
+{
+    const QString longName = QString(50, QLatin1Char('W'));
+    int shortWidth = 0;
+    whileShown([&] { shortWidth = w.DBGrid3->width(); });
+    tmp.db.execute(QStringLiteral("UPDATE KasaTanim SET KasaAdi=?1 WHERE KasaKodu=?2"), {longName, merkez});
+    whileShown([&] {
+        EXPECT_EQ(w.DBGrid3->width(), shortWidth);
+        EXPECT_TRUE(w.DBText1->text().endsWith(QChar(0x2026))) << qPrintable(w.DBText1->text());
+        EXPECT_LE(w.DBText1->geometry().right(), w.width());
+        EXPECT_EQ(w.DBText1->toolTip(), longName);
+    });
+}
+
+} // namespace

@@ -33,6 +33,9 @@ TEST_F(CashFixture, WindowPictures)
     };
     TFrmKasalar kasalar(program);
     picture(&kasalar, QStringLiteral("kasalar"));
+    tmp.db.execute(QStringLiteral("UPDATE KasaTanim SET KasaAdi=?1 WHERE KasaKodu=?2"),
+                   {QStringLiteral("MERKEZ KASA ").repeated(5).left(50), merkez});
+    picture(&kasalar, QStringLiteral("kasalar_uzun_ad"));
     TFrmKasaHareketEkle ekle(program);
     ASSERT_TRUE(guarded(nullptr, [&] { ekle.BTNYeniEkle(); }));
     picture(&ekle, QStringLiteral("kasa_hareket_ekle"));

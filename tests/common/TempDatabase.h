@@ -4,23 +4,47 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "maintenance/RepairScan.h"
+#include "settings/AppSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
-// A cash database in a temporary folder, with the program's tables and indexes.
+// The cash file exactly as the program makes it: the repair scan over the definition file
+// the build writes, run once per test program.
+inline const QByteArray& programCashFile()
+{
+    static const QByteArray bytes = [] {
+        QTemporaryDir dir;
+        const QString dataFolder = dir.path() + QStringLiteral("/Veri/");
+        Connection definition;
+        definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
+        RepairMetadata metadata(&definition);
+        RepairScan scan(metadata, dataFolder);
+        scan.run();
+        QFile file(dataFolder + QStringLiteral("Kasa.data"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+// A cash database in a temporary folder, as the program makes it: its tables and indexes.
 struct TempDatabase
 {
     QTemporaryDir dir;
     Connection db;
-    QString password = QStringLiteral("3172");
+    QString password = AppSettings::defaultValue(AppSettings::DatabasePasswordKey);
 
     TempDatabase()
     {
         QDir(dir.path()).mkpath(QStringLiteral("Veri"));
-        db.open(path(), password, Connection::OpenMode::CreateIfMissing);
-        Schema::createCashTables(db);
+        QFile file(path());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(programCashFile());
+        file.close();
+        db.open(path(), password);
     }
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }

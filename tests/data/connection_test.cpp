@@ -1,9 +1,12 @@
 #include "common/TempDatabase.h"
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,4 +121,77 @@ TEST(CashDatabase, MissingFileRunsTheRepairThenFailsClearlyIfStillMissing)
     // A repair that ends the program stops the step quietly.
     EXPECT_FALSE(CashDatabase::connect(db, boxes, dataFolder, QStringLiteral("3172"), [] { return false; }));
     EXPECT_FALSE(db.isOpen());
+}
+
+// Every connection keeps each commit across a power cut and leaves one file when closed.
+TEST(Connection, EveryConnectionSyncsCommitsToTheFolder)
+{
+    TempDatabase t;
+    Connection again;
+    again.open(t.path(), t.password);
+    for (Connection* c : {&t.db, &again}) {
+        EXPECT_EQ(c->scalar("PRAGMA synchronous").toInt(), 3);   // EXTRA
+        EXPECT_EQ(c->scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+    }
+}
+
+// A statement is exactly one statement: what follows it is refused and never run.
+TEST(Connection, TextAfterTheStatementIsRefusedAndNotRun)
+{
+    TempDatabase t;
+    EXPECT_THROW(t.db.execute(QStringLiteral("ALTER TABLE KasaTanim ADD Not1 integer; DROP TABLE KasaHareket")), DbError);
+    EXPECT_TRUE(t.db.tableExists(QStringLiteral("KasaHareket")));
+    EXPECT_FALSE(t.db.columnNames(QStringLiteral("KasaTanim")).contains(QStringLiteral("Not1")));
+    EXPECT_NO_THROW(t.db.execute(QStringLiteral("ALTER TABLE KasaTanim ADD Not2 integer;  ")));
+}
+
+// The cash book and its keys are for the owner only: new files 0600, the folders the program
+// makes 0700.
+TEST(Connection, NewFilesAndFoldersAreTheOwnersOnly)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Veri");
+    ASSERT_TRUE(makePrivateFolder(folder));
+    EXPECT_EQ(QFileInfo(folder).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                             | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    Connection db;
+    db.open(folder + QStringLiteral("/Kasa.data"), QStringLiteral("3172"), Connection::OpenMode::CreateIfMissing);
+    Schema::createCashTables(db);
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/Kasa.data")).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+// A zero-length file (its making cut short) is made again by the repair like a missing one; a
+// file that lacks a table or field of the program is repaired before any window needs it; a
+// folder in the file's place is named as such.
+TEST(CashDatabase, EmptyOrIncompleteFileIsRepairedAndAFolderIsNamed)
+{
+    struct Case { const char* name; std::function<void(TempDatabase&)> damage; int repairs; const char* error; };
+    const Case cases[] = {
+        {"zero length", [](TempDatabase& t) { t.db.close(); QFile::resize(t.path(), 0); }, 1, "no such table"},
+        {"missing field", [](TempDatabase& t) {
+             t.db.execute("CREATE TABLE Eski (KasaHareketKodu INTEGER PRIMARY KEY AUTOINCREMENT, KasaKodu integer)");
+             t.db.execute("DROP TABLE KasaHareket");
+             t.db.execute("ALTER TABLE Eski RENAME TO KasaHareket");
+             t.db.close();
+         }, 1, nullptr},
+        {"complete", [](TempDatabase& t) { t.db.close(); }, 0, nullptr},
+        {"folder", [](TempDatabase& t) { t.db.close(); QFile::remove(t.path()); QDir().mkdir(t.path()); }, 0, "klasör"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase t;
+        c.damage(t);
+        int repairs = 0;
+        Connection db;
+        Query boxes(&db, QStringLiteral("AdoKasalar"));
+        try {
+            CashDatabase::connect(db, boxes, t.dataFolder(), t.password, [&] { ++repairs; return true; });
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const DbError& e) {
+            ASSERT_NE(c.error, nullptr) << qPrintable(e.text());
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.error))) << qPrintable(e.text());
+        }
+        EXPECT_EQ(repairs, c.repairs);
+    }
 }

@@ -98,8 +98,13 @@ TEST(Query, RefusesBadValuesWithoutChangingAnything)
     EXPECT_THROW(q->setValue("KasaKodu", 7), DbError);
     EXPECT_THROW(q->setValue("TopGiren", "on iki"), DbError);
     EXPECT_THROW(q->setValue("YokBoyle", 1), DbError);
-    q->setValue("TopGiren", "12,5");
-    EXPECT_DOUBLE_EQ(q->asDouble("TopGiren"), 12.5);
+    // Text amounts are read as a person types them: "1.250" is a thousand two hundred and fifty.
+    const QList<QPair<const char*, double>> typed = {{"12,5", 12.5}, {"1.250", 1250.0}, {"1.250,75", 1250.75}, {"1.250 ,75", 1250.75}};
+    for (const auto& [text, amount] : typed) {
+        q->setValue("TopGiren", text);
+        EXPECT_DOUBLE_EQ(q->asDouble("TopGiren"), amount) << text;
+    }
+    EXPECT_THROW(q->setValue("TopGiren", "1.25"), DbError);
     q->cancel();
     EXPECT_EQ(boxes(t)->asString("KasaAdi"), QStringLiteral("A"));
 
@@ -236,4 +241,20 @@ TEST(Query, TypedTextIsBoundNotPasted)
     q.setParam("ad", QStringLiteral("ALİ'NİN \"KASASI\""));
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
+}
+
+// Names reach SQL quoted, an inner double quote doubled: a column named with a quote posts,
+// re-reads and deletes like any other.
+TEST(Query, NamesWithAQuoteArePostedReloadedAndRemoved)
+{
+    TempDatabase t;
+    t.db.execute(QStringLiteral("CREATE TABLE Notlar (\"N\"\"o\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Not\"\"u\" text(20))"));
+    auto q = t.query({QStringLiteral("Select * from Notlar")});
+    q->append();
+    q->setValue(QStringLiteral("Not\"u"), QStringLiteral("ilk"));
+    q->post();
+    EXPECT_EQ(q->asInt(QStringLiteral("N\"o")), 1);
+    EXPECT_EQ(q->asString(QStringLiteral("Not\"u")), QStringLiteral("ilk"));
+    q->remove();
+    EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM Notlar")).toInt(), 0);
 }

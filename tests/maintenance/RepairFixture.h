@@ -56,6 +56,7 @@ struct RepairFixture
     {
         Connection db;
         db.open(kasaPath(), kasaPassword(), Connection::OpenMode::CreateIfMissing);
-        db.execute(sql);
+        for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            db.execute(statement);
     }
 };

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "maintenance/SchemaEditor.h"
+#include "settings/AppSettings.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -143,9 +144,9 @@ TEST(RepairScan, ShippedDefinitionMakesTheCashDatabase)
     db.open(fx.kasaPath(), RepairFixture::kasaPassword());
     for (const Schema::Table& t : Schema::cashTables())
         for (const Field& f : t.columns)
-            EXPECT_TRUE(SchemaEditor::sameType(SchemaEditor::columnDeclaration(db, t.name, f.name)
-                                                   .remove(QStringLiteral(" default 0")),
-                                               Schema::declaredType(f)))
+            EXPECT_TRUE(SchemaEditor::sameType(SchemaEditor::columnDeclaration(db, t.name, f.name),
+                                               Schema::declaredType(f) + (f.defaultValue.isEmpty() ? QString()
+                                                                          : QStringLiteral(" DEFAULT ") + f.defaultValue)))
                 << qPrintable(t.name) << "." << qPrintable(f.name);
     // The listings' indexes are there, and the box table takes rows with numbers.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='KasaHareket'")).toInt(), 3);
@@ -153,13 +154,15 @@ TEST(RepairScan, ShippedDefinitionMakesTheCashDatabase)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TransferKodu FROM KasaHareket")).toInt(), 0);
 }
 
-// The file the build writes describes exactly the cash tables, keyed with the repair password.
+// The file the build writes describes exactly the cash tables of the program's schema, keyed
+// with the settings' repair password default; its cash database row carries the settings'
+// database password default.
 TEST(RepairScan, BuiltDefinitionFileDescribesTheSchema)
 {
     Connection meta;
-    meta.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), QStringLiteral("4806"));
+    meta.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
     EXPECT_EQ(rows(meta, QStringLiteral("SELECT DosyaAdi, Sifre FROM VeriTabani")),
-              (QList<QVariantList>{{QStringLiteral("Kasa.data"), QStringLiteral("3172")}}));
+              (QList<QVariantList>{{QStringLiteral("Kasa.data"), AppSettings::defaultValue(AppSettings::DatabasePasswordKey)}}));
     QStringList tables;
     for (const auto& r : rows(meta, QStringLiteral("SELECT TabloAdi FROM Tablo ORDER BY TabloID")))
         tables << r[0].toString();
@@ -170,7 +173,7 @@ TEST(RepairScan, BuiltDefinitionFileDescribesTheSchema)
 
     for (const Schema::Table& t : Schema::cashTables()) {
         QStringList got, want;
-        Statement st(meta, QStringLiteral("SELECT a.AlanAdi, a.Turu, a.TabloAdi = t.TabloAdi FROM AlanOzellik a "
+        Statement st(meta, QStringLiteral("SELECT a.AlanAdi, a.Turu || ifnull(' ' || a.VarSayilanDeger, ''), a.TabloAdi = t.TabloAdi FROM AlanOzellik a "
                                           "JOIN Tablo t ON t.TabloID = a.TabloID WHERE t.TabloAdi = ?1 ORDER BY a.AlanID"));
         st.bind(1, t.name);
         while (st.step()) {
@@ -178,7 +181,8 @@ TEST(RepairScan, BuiltDefinitionFileDescribesTheSchema)
             EXPECT_EQ(st.intValue(2), 1);
         }
         for (const Field& f : t.columns)
-            want << f.name + QLatin1Char(' ') + (f.type == FieldType::AutoNumber ? QStringLiteral("ID") : Schema::declaredType(f));
+            want << f.name + QLatin1Char(' ') + (f.type == FieldType::AutoNumber ? QStringLiteral("ID") : Schema::declaredType(f))
+                        + (f.defaultValue.isEmpty() ? QString() : QLatin1Char(' ') + f.defaultValue);
         EXPECT_EQ(got, want) << qPrintable(t.name);
     }
 }
@@ -245,7 +249,7 @@ TEST(RepairScan, FailuresLeaveTheFileAsItWas)
 {
     struct Case { const char* name; QString password; QString newType; DbError::Kind kind; };
     const Case cases[] = {
-        {"copy refused", RepairFixture::kasaPassword(), QStringLiteral("text(20) NOT NULL"), DbError::Kind::General},
+        {"copy refused", RepairFixture::kasaPassword(), QStringLiteral("text(20) NOT NULL"), DbError::Kind::Constraint},
         {"wrong password", QStringLiteral("9999"), QString(), DbError::Kind::NotADatabase},
     };
     for (const Case& c : cases) {
@@ -326,19 +330,21 @@ TEST(RepairDefinition, ParseReportsTheBadLine)
     }
 }
 
-// A file made by the scan carries its password even when the scan stops right after making it.
-TEST(RepairScan, NewFileIsKeyedAtOnce)
+// A scan that stops while making a new file leaves nothing under the file's name (the next
+// start sees it missing and makes it again); what it was building carries its password.
+TEST(RepairScan, ScanCutShortLeavesNoFileUnderTheName)
 {
     Definition def = smallDefinition();
-    def[0].tables[0].name = QStringLiteral("T1 (");   // its CREATE TABLE cannot run
+    def[0].tables[0].fields.append({QStringLiteral("Zorunlu"), QStringLiteral("integer NOT NULL")});   // the engine refuses it
     RepairFixture fx(def);
     EXPECT_THROW(fx.scan->run(), DbError);
     EXPECT_EQ(fx.scan->counters().files, 1);
-    EXPECT_GT(QFileInfo(fx.kasaPath()).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(fx.kasaPath()));
+    const QString building = fx.kasaPath() + QStringLiteral(".yapiliyor");
     Connection wrong;
-    EXPECT_THROW(wrong.open(fx.kasaPath(), QStringLiteral("1111")), DbError);
+    EXPECT_THROW(wrong.open(building, QStringLiteral("1111")), DbError);
     Connection right;
-    EXPECT_NO_THROW(right.open(fx.kasaPath(), RepairFixture::kasaPassword()));
+    EXPECT_NO_THROW(right.open(building, RepairFixture::kasaPassword()));
 }
 
 TEST(RepairScan, SettingsPasswordKeysTheCashFile)
@@ -350,4 +356,97 @@ TEST(RepairScan, SettingsPasswordKeysTheCashFile)
     EXPECT_NO_THROW(fromSettings.open(fx.kasaPath(), QStringLiteral("ayar-şifresi")));
     Connection fromDefinition;
     EXPECT_THROW(fromDefinition.open(fx.kasaPath(), RepairFixture::kasaPassword()), DbError);
+}
+
+// A definition row is carried out only when it is what it says: a name, one of the engine's
+// types, a literal default. Any other row gets a report line naming it and is skipped; the
+// scan goes on with the rows after it and the file keeps its tables and rows.
+TEST(RepairScan, UnusableDefinitionRowsAreReportedAndSkipped)
+{
+    struct Case { const char* name; FieldDef field; const char* reason; };
+    const Case cases[] = {
+        {"statement in the type", {QStringLiteral("Kotu"), QStringLiteral("integer; DROP TABLE T1")}, "okunamadı"},
+        {"unknown type", {QStringLiteral("Kotu"), QStringLiteral("integer PRIMARY")}, "tanıdığı bir alan türü değil"},
+        {"statement in the default", {QStringLiteral("Kotu"), QStringLiteral("integer"), QStringLiteral("0; DROP TABLE T1")}, "sabit değer değil"},
+        {"expression as default", {QStringLiteral("Kotu"), QStringLiteral("integer"), QStringLiteral("(SELECT count(*) FROM T1)")}, "sabit değer değil"},
+        {"empty name", {QString(), QStringLiteral("integer")}, "alan adı boş"},
+        {"empty type", {QStringLiteral("Kotu"), QString()}, "alan türü boş"},
+        {"change without a type", {QStringLiteral("Ad"), QStringLiteral("text(20) COLLATE NOCASE"), {}, true}, "yeni alan türü boş"},
+        {"change of the key", {QStringLiteral("ID"), QStringLiteral("ID"), {}, true, {}, QStringLiteral("text(5)")}, "anahtar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Definition def = smallDefinition();
+        def[0].tables[0].fields.insert(1, c.field);
+        def[0].tables[0].fields.append({QStringLiteral("Son"), QStringLiteral("float"), QStringLiteral("'0'")});
+        RepairFixture fx(def);
+        fx.makeKasa(QStringLiteral("CREATE TABLE T1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, Ad text(20) COLLATE NOCASE, Sayi integer);"
+                                   "INSERT INTO T1 (Ad) VALUES ('a')"));
+        EXPECT_NO_THROW(fx.scan->run());
+        const QStringList refused = fx.scan->lines().filter(QStringLiteral("kullanılamaz"));
+        ASSERT_EQ(refused.size(), 1) << qPrintable(fx.scan->lines().join(QLatin1Char('\n')));
+        EXPECT_TRUE(refused[0].contains(QStringLiteral("AlanOzellik satırı"))) << qPrintable(refused[0]);
+        EXPECT_TRUE(refused[0].contains(QString::fromUtf8(c.reason))) << qPrintable(refused[0]);
+        Connection db;
+        db.open(fx.kasaPath(), RepairFixture::kasaPassword());
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM T1")).toInt(), 1);
+        EXPECT_EQ(SchemaEditor::columnDeclaration(db, QStringLiteral("T1"), QStringLiteral("ID")),
+                  QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
+        EXPECT_EQ(SchemaEditor::columnDeclaration(db, QStringLiteral("T1"), QStringLiteral("Son")), QStringLiteral("float DEFAULT '0'"));
+        EXPECT_FALSE(db.columnNames(QStringLiteral("T1")).contains(QStringLiteral("Kotu")));
+    }
+}
+
+// Names from the definition are names, whatever they hold.
+TEST(RepairScan, NamesAreQuoted)
+{
+    Definition def = smallDefinition();
+    def[0].tables[0].name = QStringLiteral("T\"1; DROP");
+    def[0].tables[0].fields.append({QStringLiteral("Not\" integer, x"), QStringLiteral("text(10)")});
+    RepairFixture fx(def);
+    fx.scan->run();
+    Connection db;
+    db.open(fx.kasaPath(), RepairFixture::kasaPassword());
+    EXPECT_EQ(db.columnNames(QStringLiteral("T\"1; DROP")),
+              (QStringList{QStringLiteral("FrmID"), QStringLiteral("ID"), QStringLiteral("Ad"), QStringLiteral("Sayi"),
+                           QStringLiteral("Not\" integer, x")}));
+}
+
+// A new file gets its name only when the scan that builds it has finished: a scan cut short
+// leaves nothing under the name the program opens. A zero-length file counts as missing.
+TEST(RepairScan, NewFileGetsItsNameOnlyWhenWhole)
+{
+    for (bool emptyFileFirst : {false, true}) {
+        SCOPED_TRACE(emptyFileFirst ? "zero-length file" : "no file");
+        RepairFixture fx(smallDefinition());
+        if (emptyFileFirst) {
+            QFile empty(fx.kasaPath());
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        QFile stale(fx.kasaPath() + QStringLiteral(".yapiliyor"));   // left by an earlier scan cut short
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("yarım");
+        stale.close();
+
+        QStringList seenDuringScan;
+        fx.scan->onLine = [&](const QString& line) {
+            if (QFileInfo(fx.kasaPath()).size() > 0)
+                seenDuringScan << line;
+        };
+        EXPECT_EQ(fx.scan->run(), summaryText(3, 1, 1, 3));
+        EXPECT_TRUE(seenDuringScan.isEmpty()) << qPrintable(seenDuringScan.join(QLatin1Char('\n')));
+        EXPECT_FALSE(QFileInfo::exists(fx.kasaPath() + QStringLiteral(".yapiliyor")));
+        Connection db;
+        db.open(fx.kasaPath(), RepairFixture::kasaPassword());
+        EXPECT_EQ(db.columnNames(QStringLiteral("T1")).size(), 4);
+        EXPECT_EQ(QFileInfo(fx.kasaPath()).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+}
+
+TEST(RepairScan, ReportIsTheOwnersOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Tamirat Raporu.txt");
+    RepairScan::saveReport(path, {QStringLiteral("Durum")});
+    EXPECT_EQ(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }

@@ -221,6 +221,52 @@ TEST(TFrmVeriOnar, MaintenanceAccess)
     EXPECT_TRUE(db.tableExists(QStringLiteral("T2")));
 }
 
+// A new definition row is saved only once its name and type are typed, so an Insert pressed
+// by mistake cannot stop every later scan; a row can be deleted, after a question.
+TEST(TFrmVeriOnar, DefinitionRowsAreSavedWhenFilledAndCanBeDeleted)
+{
+    RepairFixture fx(oneTable());
+    ScriptedDialogs dialogs;
+    auto w = window(fx);
+    auto fieldRows = [&] { return fx.meta.scalar(QStringLiteral("SELECT count(*) FROM AlanOzellik")).toInt(); };
+    dialogs.onModal = [&](QDialog* d) {
+        w->tmrTaramaBaslat->stop();
+        w->Label2Click();
+        w->EdtSifre->setText(QStringLiteral("9746"));
+        w->Button3->click();
+        QAbstractItemModel* grid = w->DBGrid3->model();
+
+        w->DBGrid3->setFocus();
+        QTest::keyClick(w->DBGrid3, Qt::Key_Insert);
+        EXPECT_EQ(grid->rowCount(), 3);
+        EXPECT_EQ(fieldRows(), 2);
+        EXPECT_TRUE(grid->setData(grid->index(2, 0), QStringLiteral("Not")));
+        EXPECT_EQ(fieldRows(), 2);   // a name without a type is not saved yet
+        EXPECT_TRUE(grid->setData(grid->index(2, 1), QStringLiteral("memo")));
+        EXPECT_EQ(fieldRows(), 3);
+
+        for (bool answer : {false, true}) {
+            dialogs.answers = {answer};
+            w->DBGrid3->setCurrentIndex(grid->index(2, 0));
+            QTest::keyClick(w->DBGrid3, Qt::Key_Delete);
+            EXPECT_EQ(dialogs.shown.last().caption, QStringLiteral("DİKKAT"));
+            EXPECT_EQ(fieldRows(), answer ? 2 : 3);
+        }
+
+        // An Insert left empty is dropped when the person moves on.
+        QTest::keyClick(w->DBGrid3, Qt::Key_Insert);
+        w->DBGrid2->setFocus();
+        QTest::keyClick(w->DBGrid2, Qt::Key_Insert);
+        EXPECT_TRUE(w->DBGrid2->model()->setData(w->DBGrid2->model()->index(1, 0), QStringLiteral("T2")));
+        w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(0, 0));
+        EXPECT_EQ(fieldRows(), 2);
+        w->btnONAR->click();
+        return d->result();
+    };
+    EXPECT_EQ(w->runModal(), QDialog::Accepted);
+    EXPECT_EQ(fx.meta.scalar(QStringLiteral("SELECT count(*) FROM AlanOzellik WHERE AlanAdi IS NULL OR Turu IS NULL")).toInt(), 0);
+}
+
 TEST(TFrmVeriOnar, Screenshot)
 {
     const QByteArray dir = qgetenv("KASA_SCREENSHOT_DIR");

@@ -68,3 +68,20 @@ TEST(ReportExpression, SyntaxErrorsNameTheExpression)
         }
     }
 }
+
+// A number form whose width or precision is beyond reason is an error naming it, not a text
+// of gigabytes (nor an overflowing int).
+TEST(ReportExpression, HugeNumberFormIsAnErrorNamingIt)
+{
+    Report r;
+    r.setLocale(fixtures::turkish());
+    EXPECT_EQ(show(QStringLiteral("[FormatFloat('%255.2n', 1)]"), r).size(), 255);
+    for (const char* form : {"%2147483647n", "%3000000000n", "%2.256n", "%99999999999999999999.2f"}) {
+        try {
+            show(QStringLiteral("[FormatFloat('%1', 1)]").arg(QString::fromLatin1(form)), r);
+            ADD_FAILURE() << "no error for " << form;
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromLatin1(form))) << e.text().toStdString();
+        }
+    }
+}

@@ -51,8 +51,11 @@ TEST_F(AppSettingsTest, MissingFileIsCreatedWithTheDefaults)
     EXPECT_EQ(settings.databasePassword(), "3172");
     EXPECT_EQ(settings.repairPassword(), "4806");
     EXPECT_EQ(settings.maintenanceCode(), "9746");
-    EXPECT_EQ(settings.downloadUrl(), "http://www.balserno.example/indir/VemloSetup.exe");
+    EXPECT_EQ(settings.downloadUrl(), "https://www.balserno.example/indir/VemloSetup.exe");
     EXPECT_EQ(settings.advertUrl(), "http://www.balserno.example/reklam/kasa.html");
+    // The installer's checksum is there to be filled in; empty, it is not checked.
+    EXPECT_TRUE(file.contains(AppSettings::DownloadSha256Key));
+    EXPECT_TRUE(settings.value(AppSettings::DownloadSha256Key).isEmpty());
 #ifdef Q_OS_UNIX
     // It holds database keys: nobody but its owner may read it.
     EXPECT_EQ(QFile::permissions(settings.filePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
