@@ -236,6 +236,21 @@ QString toSqlite(const QString& statement)
     return nameExpressions(translateTokens(statement));
 }
 
+QString textLiteral(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('#'));
+    if (parts.size() == 1)
+        return quoteText(text);
+    QStringList pieces;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            pieces << QStringLiteral("char(35)");
+        if (!parts[i].isEmpty())
+            pieces << quoteText(parts[i]);
+    }
+    return QLatin1Char('(') + pieces.join(QStringLiteral("||")) + QLatin1Char(')');
+}
+
 QString baseTable(const QString& statement)
 {
     static const QRegularExpression from(

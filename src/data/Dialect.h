@@ -13,6 +13,12 @@ namespace Dialect {
 
 QString toSqlite(const QString& statement);
 
+// A text value as a text literal of the dialect the windows write: 'it''s'. It stays plain
+// text through FncSQLMetinDuzelt and toSqlite whatever it holds: a '#' is written as
+// char(35) outside the quotes, so no "'#" or "#'" can turn the text into a date literal.
+// The one way a value a person chose or typed becomes part of SQL text.
+QString textLiteral(const QString& text);
+
 // The table after the first FROM of a select, or empty.
 QString baseTable(const QString& statement);
 

@@ -173,8 +173,7 @@ QString DBEdit::invalidTextMessage() const
     if (type == FieldType::DateTime)
         return QStringLiteral("%1 bölümüne yazılan \"%2\" geçerli bir tarih değil.\rTarihi gün.ay.yıl biçiminde yazınız (örnek: 05.03.2016).")
             .arg(caption(), text());
-    return QStringLiteral("%1 bölümüne yazılan \"%2\" bir sayı olarak okunamadı.\rOndalık ayıracı olarak virgül kullanınız (örnek: 1.234,50).")
-        .arg(caption(), text());
+    return amountErrorText(caption(), text());
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event)

@@ -59,8 +59,8 @@ void DataGrid::followQuery()
     const int row = q->isOpen() ? q->recNo() : -1;
     if (row >= 0 && row < m_model->rowCount()) {
         const int column = std::max(currentIndex().column(), 0);
-        selectionModel()->setCurrentIndex(m_model->index(row, column),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const auto rows = selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate;
+        selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect | rows);
         scrollTo(m_model->index(row, column));
     } else {
         selectionModel()->clearSelection();

@@ -523,3 +523,9 @@ std::optional<double> parseAmount(const QString& text, const QLocale& locale)
         return std::nullopt;
     return value;
 }
+
+QString amountErrorText(const QString& caption, const QString& text)
+{
+    return QStringLiteral("%1 bölümüne yazılan \"%2\" bir sayı olarak okunamadı.\rOndalık ayıracı olarak virgül kullanınız (örnek: 1.234,50).")
+        .arg(caption, text);
+}

@@ -77,3 +77,5 @@ QString toQtInputMask(const QString& editMask, const QLocale& locale = displayLo
 // integer digits ("1.234.567,5" but not "1.2345" nor "12.34"), an optional exponent
 // ("1,5E3"). Returns nothing for anything else (empty, letters, "1,2,3", "12a", overflow).
 std::optional<double> parseAmount(const QString& text, const QLocale& locale = displayLocale());
+// The message for an amount that parseAmount cannot read, naming the field and the text.
+QString amountErrorText(const QString& caption, const QString& text);

@@ -10,8 +10,15 @@
 #include <optional>
 
 class DataGrid;
+class GridFilterPopup;
+class LedgerHeader;
+class LedgerView;
+class NewItemRow;
 class Query;
+class QCheckBox;
 class QKeyEvent;
+class QLabel;
+class QMenu;
 
 // One sorted column of a ledger grid; a grid gives them in sort priority order.
 struct GridSortColumn
@@ -50,7 +57,7 @@ struct GridColumnFilter
 struct LedgerColumn
 {
     QString field;
-    QString caption;            // empty: the field name
+    QString caption = QString();  // empty: the field name
     int width = 0;              // pixels; 0 fits the column to the grid
     bool visible = true;
     Qt::Alignment alignment{};  // 0: numbers right, everything else left
@@ -125,6 +132,24 @@ public:
     void saveColumnVisibility(const QString& iniFile, const QString& section) const;
     void loadColumnVisibility(const QString& iniFile, const QString& section);
 
+    // ---- the grid's own controls, for the windows' keyboard handling and for tests
+    LedgerHeader* header() const { return m_header; }
+    // Opens the filter drop-down of a column under its header; null when filtering is off.
+    GridFilterPopup* openFilterPopup(const QString& field);
+    // Opens "(Özel...)" for a column; true when the person set a filter.
+    bool editCustomFilter(const QString& field);
+    // The header's context menu for a column (sorting, "Sütun Seçici", "En Uygun Genişlik").
+    QMenu* headerMenu(const QString& field);
+    QCheckBox* filterBarCheck() const { return m_filterCheck; }
+    QLabel* filterBarText() const { return m_filterWords; }
+    QWidget* newItemRow() const;
+    QString footerText(const QString& column) const;
+    // The text typed so far by incremental search.
+    QString searchText() const { return m_searchText; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     void filterChanged();
     void sortingChanged();
@@ -136,6 +161,38 @@ Q_SIGNALS:
     void newItemRowClicked();
 
 private:
+    struct Footer { QString column; QString label; Query* source = nullptr; QString sourceField; QLabel* text = nullptr; };
+
+    int columnIndex(const QString& field) const;
+    QString captionOf(const QString& field) const;
+    void replaceFilter(const GridColumnFilter* filter, const QString& field);
+    void filtersChanged();
+    void showSorting();
+    void fitColumns();
+    void placeOverlays();
+    void refreshFooters();
+    void showHeaderMenu(const QPoint& pos);
+    bool handleKey(QKeyEvent* event);
+    bool incrementalSearch(const QString& typed);
+    void connectModel();
+
+    LedgerView* m_grid = nullptr;
+    LedgerHeader* m_header = nullptr;
+    NewItemRow* m_newItemRow = nullptr;
+    QWidget* m_footerBar = nullptr;
+    QWidget* m_filterBar = nullptr;
+    QCheckBox* m_filterCheck = nullptr;
+    QLabel* m_filterWords = nullptr;
+    QList<Footer> m_footers;
+    QList<QKeySequence> m_forwardedKeys;
+    QList<double> m_weights;    // the columns' share of the width when they are fitted
+    bool m_fitting = false;
+    bool m_filtering = false;
+    bool m_sorting = false;
+    bool m_editable = false;
+    bool m_incrementalSearch = false;
+    QString m_searchText;
+    qint64 m_lastTypedAt = 0;
     DataGrid* m_view = nullptr;
     QList<LedgerColumn> m_columns;
     QList<GridColumnFilter> m_filters;

@@ -159,3 +159,16 @@ TEST_F(DialectOnData, WindowConditionsRun)
         EXPECT_EQ(q->recordCount(), expected[i]) << conditions[i].toStdString();
     }
 }
+
+TEST(Dialect, TextLiteralStaysPlainTextThroughTheGridFilterRepair)
+{
+    TempDatabase tmp;
+    const char* texts[] = {"", "'", "\"", "%", "_", "--", ";DROP TABLE KasaTanim;--", "#2024-01-01#",
+                           "'#2024-01-01#'", "[x]", "a#'b'#c", "#", "Şeker ''ıİ"};
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        const QString sql = Dialect::toSqlite(FncSQLMetinDuzelt(QStringLiteral("SELECT ") + Dialect::textLiteral(text)));
+        EXPECT_EQ(tmp.db.scalar(sql).toString(), text) << t;
+    }
+    EXPECT_TRUE(tmp.db.tableExists(QStringLiteral("KasaTanim")));
+}

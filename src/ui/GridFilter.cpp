@@ -1,0 +1,222 @@
+#include "ui/GridFilter.h"
+
+#include "data/Connection.h"
+#include "data/Dialect.h"
+#include "data/SqlText.h"
+#include "data/TurkishText.h"
+#include "ui/DisplayFormat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+using Op = GridFilterCondition::Op;
+
+bool isBlank(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QString sqlValue(const QVariant& v)
+{
+    if (isBlank(v))
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + SQLTarihFonk(v.toDate()) + QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + SQLTarihFonk(v.toDateTime()) + QLatin1Char('\'');
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLocale::c().toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return Dialect::textLiteral(v.toString());
+    }
+}
+
+QString sqlOperator(Op op)
+{
+    switch (op) {
+    case Op::Equal: return QStringLiteral("=");
+    case Op::NotEqual: return QStringLiteral("<>");
+    case Op::Less: return QStringLiteral("<");
+    case Op::LessOrEqual: return QStringLiteral("<=");
+    case Op::Greater: return QStringLiteral(">");
+    case Op::GreaterOrEqual: return QStringLiteral(">=");
+    case Op::Like: return QStringLiteral("LIKE");
+    default: return QString();
+    }
+}
+
+QString conditionSql(const QString& field, const GridFilterCondition& c)
+{
+    const QString name = QLatin1Char('[') + field + QLatin1Char(']');
+    const bool blankValue = isBlank(c.value);
+    switch (c.op) {
+    case Op::Blank:
+        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(name);
+    case Op::NotBlank:
+        return QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(name);
+    case Op::Between:
+        return QStringLiteral("(%1 BETWEEN %2 AND %3)").arg(name, sqlValue(c.value), sqlValue(c.value2));
+    case Op::NotLike:
+        return QStringLiteral("(NOT (%1 LIKE %2))").arg(name, sqlValue(c.value));
+    case Op::Equal:
+        if (blankValue)
+            return QStringLiteral("(%1 IS NULL)").arg(name);
+        break;
+    case Op::NotEqual:
+        if (blankValue)
+            return QStringLiteral("(%1 IS NOT NULL)").arg(name);
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("(%1 %2 %3)").arg(name, sqlOperator(c.op), sqlValue(c.value));
+}
+
+QString wordValue(const QVariant& v)
+{
+    if (isBlank(v))
+        return QStringLiteral("boş");
+    switch (v.typeId()) {
+    case QMetaType::QDate: return shortDateText(v.toDate());
+    case QMetaType::QDateTime: return shortDateText(v.toDateTime().date());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatGeneral(v.toDouble());
+    default:
+        return QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+    }
+}
+
+QString conditionWords(const QString& caption, const GridFilterCondition& c)
+{
+    switch (c.op) {
+    case Op::Blank:
+    case Op::NotBlank:
+        return caption + QLatin1Char(' ') + gridOperatorName(c.op);
+    case Op::Between:
+        return QStringLiteral("%1 %2 ile %3 arasında").arg(caption, wordValue(c.value), wordValue(c.value2));
+    default:
+        return QStringLiteral("%1 %2 %3").arg(caption, gridOperatorName(c.op), wordValue(c.value));
+    }
+}
+
+} // namespace
+
+QString gridOperatorName(GridFilterCondition::Op op)
+{
+    switch (op) {
+    case Op::Equal: return QStringLiteral("eşittir");
+    case Op::NotEqual: return QStringLiteral("eşit değildir");
+    case Op::Less: return QStringLiteral("küçüktür");
+    case Op::LessOrEqual: return QStringLiteral("küçük veya eşittir");
+    case Op::Greater: return QStringLiteral("büyüktür");
+    case Op::GreaterOrEqual: return QStringLiteral("büyük veya eşittir");
+    case Op::Like: return QStringLiteral("benzer");
+    case Op::NotLike: return QStringLiteral("benzemez");
+    case Op::Between: return QStringLiteral("arasında");
+    case Op::Blank: return QStringLiteral("boş");
+    case Op::NotBlank: return QStringLiteral("boş değil");
+    }
+    return QString();
+}
+
+QString gridFilterCondition(const QList<GridColumnFilter>& filters)
+{
+    QStringList columns;
+    for (const GridColumnFilter& f : filters) {
+        QString text = conditionSql(f.field, f.first);
+        if (f.second)
+            text = QStringLiteral("(%1 %2 %3)").arg(text, f.joinWithOr ? QStringLiteral("OR") : QStringLiteral("AND"),
+                                                   conditionSql(f.field, *f.second));
+        columns << text;
+    }
+    return columns.join(QStringLiteral(" AND "));
+}
+
+QString gridFilterWords(const QList<GridColumnFilter>& filters, const GridCaptionOf& captionOf)
+{
+    QStringList columns;
+    for (const GridColumnFilter& f : filters) {
+        const QString caption = captionOf(f.field);
+        QString text = conditionWords(caption, f.first);
+        if (f.second)
+            text = QStringLiteral("(%1 %2 %3)").arg(text, f.joinWithOr ? QStringLiteral("VEYA") : QStringLiteral("VE"),
+                                                   conditionWords(caption, *f.second));
+        columns << text;
+    }
+    return columns.join(QStringLiteral(" VE "));
+}
+
+QList<GridSortColumn> gridSortAfterClick(const QList<GridSortColumn>& sort, const QString& field, bool adding)
+{
+    const auto same = [&](const GridSortColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; };
+    const auto it = std::find_if(sort.begin(), sort.end(), same);
+    QList<GridSortColumn> result = adding ? sort : QList<GridSortColumn>();
+    if (it == sort.end()) {
+        result.append({field, Qt::AscendingOrder});
+        return result;
+    }
+    if (!adding) {
+        if (it->order == Qt::AscendingOrder)
+            result.append({it->field, Qt::DescendingOrder});
+        return result;
+    }
+    const auto mine = std::find_if(result.begin(), result.end(), same);
+    if (mine->order == Qt::AscendingOrder)
+        mine->order = Qt::DescendingOrder;
+    else
+        result.erase(mine);
+    return result;
+}
+
+QVariantList gridDistinctValues(Connection& db, const QString& table, const QString& field,
+                                const QString& search, int limit)
+{
+    QString name = field;
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QString from = table;
+    from.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QString sql = QStringLiteral("SELECT DISTINCT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL AND \"%1\" <> ''").arg(name, from);
+    QVariantList params;
+    if (!search.isEmpty()) {
+        // The search text is a bound value; the column's first characters are compared with
+        // it by the connection's Turkish collation, case ignored.
+        sql += QStringLiteral(" AND substr(\"%1\", 1, ?2) = ?1 COLLATE NOCASE").arg(name);
+        params << search << int(search.size());
+    }
+    // No ORDER BY: the database stops after `limit` different values instead of sorting the
+    // whole table; the few found are put in Turkish order here.
+    sql += QStringLiteral(" LIMIT %1").arg(limit);
+    Statement st(db, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i + 1, params[i]);
+    QVariantList values;
+    while (st.step())
+        values << st.value(0);
+    std::sort(values.begin(), values.end(), [](const QVariant& a, const QVariant& b) {
+        const bool aText = a.typeId() == QMetaType::QString, bText = b.typeId() == QMetaType::QString;
+        if (aText && bText)
+            return TurkishText::compare(a.toString(), b.toString()) < 0;
+        if (aText != bText)
+            return bText;   // numbers before texts, as the database orders them
+        return a.toDouble() < b.toDouble();
+    });
+    return values;
+}

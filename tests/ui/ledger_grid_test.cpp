@@ -1,0 +1,360 @@
+#include "common/ScriptedDialogs.h"
+#include "common/TempDatabase.h"
+#include "data/Dialect.h"
+#include "data/Query.h"
+#include "data/SqlText.h"
+#include "ui/DataGrid.h"
+#include "ui/DisplayFormat.h"
+#include "ui/GridCustomFilterDialog.h"
+#include "ui/GridFilterPopup.h"
+#include "ui/LedgerGrid.h"
+#include "ui/LedgerHeader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Op = GridFilterCondition::Op;
+
+const QStringList Hostile = {QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("%"), QStringLiteral("_"),
+                             QStringLiteral("--"), QStringLiteral(";DROP TABLE KasaTanim;--"),
+                             QStringLiteral("#2024-01-01#"), QStringLiteral("[x]")};
+
+struct LedgerGridFixture : ::testing::Test
+{
+    TempDatabase tmp;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Query> q;
+    LedgerGrid grid;
+    int box = 0;
+
+    LedgerGridFixture()
+    {
+        box = tmp.addBox(QStringLiteral("MERKEZ KASA"));
+        tmp.addMovement(box, 0, 100, QStringLiteral("2024-01-01"), QStringLiteral("Kira"));
+        tmp.addMovement(box, 0, 250.5, QStringLiteral("2024-01-15"), QStringLiteral("Maaş"));
+        tmp.addMovement(box, 1, 80, QStringLiteral("2024-02-01"), QStringLiteral("ışık"));
+        tmp.addMovement(box, 1, 40, QStringLiteral("2024-02-10"));
+        tmp.db.execute(QStringLiteral("UPDATE KasaHareket SET Aciklama=NULL WHERE Tarih='2024-02-10'"));
+        // Another box's movement: listed by no test window, still a value the drop-down offers.
+        tmp.addMovement(tmp.addBox(QStringLiteral("ŞUBE KASA")), 0, 5, QStringLiteral("2024-03-01"), QStringLiteral("Başka"));
+        q = std::make_unique<Query>(&tmp.db, QStringLiteral("ADOKasaHareket"));
+        q->setDisplayFormat(QStringLiteral("Giren"), QStringLiteral("###,###,##0.00"));
+        list();
+        grid.setQuery(q.get(), {{QStringLiteral("Tarih"), QStringLiteral("Tarih"), 69},
+                                {QStringLiteral("Aciklama"), QStringLiteral("Açıklama"), 221},
+                                {QStringLiteral("Giren"), QStringLiteral("Giren"), 100},
+                                {QStringLiteral("EvrakKodu"), QStringLiteral("Evrak No"), 100, false}});
+        grid.setFilteringEnabled(true);
+        grid.setSortingEnabled(true);
+        grid.resize(600, 300);
+    }
+
+    // What a window does on filterChanged / sortingChanged: list again through SQL.
+    void list()
+    {
+        QStringList sql = {QStringLiteral("Select * From KasaHareket"),
+                           QStringLiteral("Where KasaKodu=%1").arg(box)};
+        if (!grid.filterText().isEmpty())
+            sql << QStringLiteral(" AND ") + FncSQLMetinDuzelt(grid.filterText());
+        const QString order = gridOrderText(grid.sortColumns());
+        sql << QStringLiteral(" order By ") + (order.isEmpty() ? QStringLiteral("KasaHareketKodu") : order);
+        q->setSql(sql);
+        q->open();
+    }
+
+    QStringList listed()
+    {
+        list();
+        QStringList texts;
+        for (int r = 0; r < q->recordCount(); ++r)
+            texts << q->valueAt(r, QStringLiteral("Aciklama")).toString();
+        return texts;
+    }
+
+    QPoint sectionCentre(const QString& caption)
+    {
+        LedgerHeader* h = grid.header();
+        for (int i = 0; i < h->count(); ++i)
+            if (h->model()->headerData(i, Qt::Horizontal).toString() == caption)
+                return QPoint(h->sectionViewportPosition(i) + 10, h->height() / 2);
+        return {};
+    }
+};
+
+GridColumnFilter one(const char* field, Op op, QVariant value = {}, QVariant value2 = {})
+{
+    return {QString::fromLatin1(field), {op, std::move(value), std::move(value2)}, std::nullopt, false};
+}
+
+TEST_F(LedgerGridFixture, EachOperatorGivesTheConditionTextAndListsTheRightRows)
+{
+    struct Case { GridColumnFilter filter; const char* text; QStringList rows; };
+    GridColumnFilter either = one("Giren", Op::Less, 50.0);
+    either.second = GridFilterCondition{Op::Greater, 200.0, {}};
+    either.joinWithOr = true;
+    GridColumnFilter both = one("Tarih", Op::GreaterOrEqual, QDate(2024, 1, 2));
+    both.second = GridFilterCondition{Op::LessOrEqual, QDate(2024, 2, 1), {}};
+    const Case cases[] = {
+        {one("Tarih", Op::Equal, QDate(2024, 1, 15)), "([Tarih] = '#2024-01-15#')", {"Maaş"}},
+        {one("Tarih", Op::Between, QDate(2024, 1, 1), QDate(2024, 1, 31)),
+         "([Tarih] BETWEEN '#2024-01-01#' AND '#2024-01-31#')", {"Kira", "Maaş"}},
+        {both, "(([Tarih] >= '#2024-01-02#') AND ([Tarih] <= '#2024-02-01#'))", {"Maaş", "ışık"}},
+        {one("Giren", Op::NotEqual, 100.0), "([Giren] <> 100)", {"Maaş", "ışık", ""}},
+        {one("Giren", Op::Greater, 250.5), "([Giren] > 250.5)", {}},
+        {one("Giren", Op::GreaterOrEqual, 250.5), "([Giren] >= 250.5)", {"Maaş"}},
+        {one("Giren", Op::LessOrEqual, 100.0), "([Giren] <= 100)", {"Kira", "ışık", ""}},
+        {either, "(([Giren] < 50) OR ([Giren] > 200))", {"Maaş", "ışık", ""}},
+        {one("Aciklama", Op::Equal, QStringLiteral("KİRA")), "([Aciklama] = 'KİRA')", {"Kira"}},
+        {one("Aciklama", Op::Like, QStringLiteral("I%")), "([Aciklama] LIKE 'I%')", {"ışık"}},
+        {one("Aciklama", Op::NotLike, QStringLiteral("%a%")), "(NOT ([Aciklama] LIKE '%a%'))", {"ışık"}},
+        {one("Aciklama", Op::Blank), "([Aciklama] IS NULL OR [Aciklama] = '')", {""}},
+        {one("Aciklama", Op::NotBlank), "([Aciklama] IS NOT NULL AND [Aciklama] <> '')", {"Kira", "Maaş", "ışık"}},
+        {one("Aciklama", Op::Equal, QString()), "([Aciklama] IS NULL)", {""}},
+    };
+    QSignalSpy changed(&grid, &LedgerGrid::filterChanged);
+    for (const Case& c : cases) {
+        grid.clearFilter();
+        grid.setColumnFilter(c.filter);
+        EXPECT_EQ(grid.filterText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(listed(), c.rows) << c.text;
+    }
+    EXPECT_EQ(changed.count(), 2 * std::size(cases) - 1);   // a clear and a set each, the first clear had nothing
+
+    // Two columns are joined with AND; the bar's check box switches the filter off and on.
+    grid.setColumnFilter(one("Giren", Op::LessOrEqual, 100.0));
+    grid.setColumnFilter(one("Aciklama", Op::NotBlank));
+    const QStringList kiraAndIsik = {QStringLiteral("Kira"), QStringLiteral("ışık")};
+    EXPECT_EQ(listed(), kiraAndIsik);
+    EXPECT_EQ(grid.filterBarText()->text(), QStringLiteral("Giren küçük veya eşittir 100 VE Açıklama boş değil"));
+    grid.filterBarCheck()->click();
+    EXPECT_TRUE(grid.filterText().isEmpty());
+    EXPECT_EQ(listed().size(), 4);
+    grid.filterBarCheck()->click();
+    EXPECT_EQ(listed(), kiraAndIsik);
+}
+
+TEST_F(LedgerGridFixture, HostileTextsAreStoredAndFilteredAsPlainText)
+{
+    for (const QString& text : Hostile) {
+        q->append();
+        q->setValue(QStringLiteral("KasaKodu"), box);
+        q->setValue(QStringLiteral("Aciklama"), text);
+        q->post();
+    }
+    for (const QString& text : Hostile) {
+        grid.setColumnFilter(one("Aciklama", Op::Equal, text));
+        EXPECT_EQ(listed(), QStringList({text})) << qPrintable(text);
+        grid.setColumnFilter(one("Aciklama", Op::NotLike, text));
+        EXPECT_FALSE(listed().contains(text)) << qPrintable(text);
+    }
+    EXPECT_TRUE(tmp.db.tableExists(QStringLiteral("KasaTanim")));
+}
+
+TEST_F(LedgerGridFixture, HeaderClicksAndMenuGiveTheOrderText)
+{
+    grid.show();
+    QSignalSpy changed(&grid, &LedgerGrid::sortingChanged);
+    struct Click { const char* caption; bool shift; const char* order; };
+    const Click clicks[] = {
+        {"Tarih", false, "[Tarih] ASC"},
+        {"Tarih", false, "[Tarih] DESC"},
+        {"Açıklama", true, "[Tarih] DESC,[Aciklama] ASC"},
+        {"Açıklama", true, "[Tarih] DESC,[Aciklama] DESC"},
+        {"Açıklama", true, "[Tarih] DESC"},
+        {"Giren", false, "[Giren] ASC"},
+        {"Giren", false, "[Giren] DESC"},
+        {"Giren", false, ""},
+    };
+    for (const Click& c : clicks) {
+        QTest::mouseClick(grid.header()->viewport(), Qt::LeftButton, c.shift ? Qt::ShiftModifier : Qt::NoModifier,
+                          sectionCentre(QString::fromUtf8(c.caption)));
+        EXPECT_EQ(gridOrderText(grid.sortColumns()), QString::fromLatin1(c.order)) << c.caption;
+    }
+    EXPECT_EQ(changed.count(), std::size(clicks));
+
+    grid.setSortColumns({{QStringLiteral("Aciklama"), Qt::AscendingOrder}});
+    EXPECT_EQ(listed(), QStringList({QString(), QStringLiteral("ışık"), QStringLiteral("Kira"), QStringLiteral("Maaş")}));
+    const auto trigger = [&](const QString& field, const QString& text) {
+        std::unique_ptr<QMenu> menu(grid.headerMenu(field));
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                a->trigger();
+    };
+    trigger(QStringLiteral("Giren"), QStringLiteral("Azalan Sırala"));
+    EXPECT_EQ(gridOrderText(grid.sortColumns()), QStringLiteral("[Giren] DESC"));
+    trigger(QStringLiteral("Giren"), QStringLiteral("Sıralamayı Kaldır"));
+    EXPECT_TRUE(grid.sortColumns().isEmpty());
+}
+
+TEST_F(LedgerGridFixture, ColumnVisibilitySurvivesSaveAndLoad)
+{
+    const QString ini = tmp.folder() + QStringLiteral("Ini/KasaDefteri.ini");
+    std::unique_ptr<QMenu> menu(grid.headerMenu(QStringLiteral("Tarih")));
+    QMenu* chooser = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Sütun Seçici"))
+            chooser = a->menu();
+    ASSERT_NE(chooser, nullptr);
+    for (QAction* a : chooser->actions())
+        if (a->text() == QStringLiteral("Evrak No") || a->text() == QStringLiteral("Giren"))
+            a->toggle();
+    EXPECT_TRUE(grid.isColumnVisible(QStringLiteral("EvrakKodu")));
+    EXPECT_FALSE(grid.isColumnVisible(QStringLiteral("Giren")));
+    grid.saveColumnVisibility(ini, QStringLiteral("DBGCxKasaGiren"));
+
+    LedgerGrid again;
+    again.setQuery(q.get(), grid.columns().mid(0, 2) + QList<LedgerColumn>{{QStringLiteral("Giren")}, {QStringLiteral("EvrakKodu"), {}, 0, false}});
+    again.loadColumnVisibility(ini, QStringLiteral("DBGCxKasaGiren"));
+    for (const QString& field : {QStringLiteral("Tarih"), QStringLiteral("Aciklama"), QStringLiteral("Giren"), QStringLiteral("EvrakKodu")})
+        EXPECT_EQ(again.isColumnVisible(field), grid.isColumnVisible(field)) << qPrintable(field);
+    again.loadColumnVisibility(ini, QStringLiteral("DBGCxKasaCikan"));   // a section never written changes nothing
+    EXPECT_TRUE(again.isColumnVisible(QStringLiteral("EvrakKodu")));
+}
+
+TEST_F(LedgerGridFixture, DropDownListsTheDatabaseValuesAndTheCustomDialogBuildsTwoConditions)
+{
+    grid.show();
+    GridFilterPopup* popup = grid.openFilterPopup(QStringLiteral("Aciklama"));
+    ASSERT_NE(popup, nullptr);
+    QStringList items;
+    for (int i = 0; i < popup->list()->count(); ++i)
+        items << popup->list()->item(i)->text();
+    EXPECT_EQ(items, QStringList({"(Tümü)", "(Özel...)", "(Boş)", "(Boş Olmayan)", "Başka", "ışık", "Kira", "Maaş"}));
+    // The search field asks the database for values that start with the text, Turkish rules.
+    for (const auto& [typed, found] : {std::pair{"kİ", "Kira"}, std::pair{"I", "ışık"}, std::pair{"başk", "Başka"}}) {
+        popup->searchField()->setText(QString::fromUtf8(typed));
+        ASSERT_EQ(popup->list()->count(), 5) << typed;
+        EXPECT_EQ(popup->list()->item(4)->text(), QString::fromUtf8(found));
+    }
+    popup->searchField()->clear();
+    popup->choose(popup->list()->item(items.indexOf(QStringLiteral("Maaş"))));
+    EXPECT_EQ(grid.filterText(), QStringLiteral("([Aciklama] = 'Maaş')"));
+
+    popup = grid.openFilterPopup(QStringLiteral("Tarih"));
+    EXPECT_EQ(popup->list()->item(5)->text(), shortDateText(QDate(2024, 1, 15)));
+    popup->choose(popup->list()->item(5));   // the second date
+    EXPECT_EQ(grid.filterText(), QStringLiteral("([Aciklama] = 'Maaş') AND ([Tarih] = '#2024-01-15#')"));
+    popup = grid.openFilterPopup(QStringLiteral("Tarih"));
+    popup->choose(popup->list()->item(0));   // (Tümü)
+    EXPECT_EQ(grid.filterText(), QStringLiteral("([Aciklama] = 'Maaş')"));
+
+    // (Özel...): an unreadable amount keeps the dialog open with the message; then two conditions.
+    int shownDialogs = 0;
+    dialogs.onModal = [&](QDialog* d) {
+        ++shownDialogs;
+        auto* dialog = qobject_cast<GridCustomFilterDialog*>(d);
+        auto* value1 = static_cast<QLineEdit*>(dialog->row(0).value);
+        dialog->row(0).op->setCurrentIndex(dialog->row(0).op->findText(QStringLiteral("küçüktür")));
+        value1->setText(QStringLiteral("12a"));
+        dialog->accept();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialogs.shown.back().text, amountErrorText(QStringLiteral("Giren"), QStringLiteral("12a")));
+        value1->setText(QStringLiteral("1.000,5"));
+        dialog->row(1).op->setCurrentIndex(dialog->row(1).op->findText(QStringLiteral("arasında")));
+        static_cast<QLineEdit*>(dialog->row(1).value)->setText(QStringLiteral("200"));
+        static_cast<QLineEdit*>(dialog->row(1).value2)->setText(QStringLiteral("300"));
+        dialog->orButton()->setChecked(true);
+        dialog->accept();
+        return dialog->result();
+    };
+    grid.removeColumnFilter(QStringLiteral("Aciklama"));
+    popup = grid.openFilterPopup(QStringLiteral("Giren"));
+    popup->choose(popup->list()->item(1));
+    EXPECT_EQ(shownDialogs, 1);
+    EXPECT_EQ(grid.filterText(), QStringLiteral("(([Giren] < 1000.5) OR ([Giren] BETWEEN 200 AND 300))"));
+    EXPECT_EQ(listed(), QStringList({"Kira", "Maaş", "ışık", ""}));
+}
+
+TEST_F(LedgerGridFixture, InPlaceEditRefusesAnUnreadableAmountAndPostsTheRowOnLeavingIt)
+{
+    grid.setEditable(true);
+    grid.show();
+    grid.activateWindow();
+    QAbstractItemView* view = grid.view();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 2));   // Kira's amount
+    view->edit(view->currentIndex());
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12a"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList({amountErrorText(QStringLiteral("Giren"), QStringLiteral("12a"))}));
+    EXPECT_TRUE(editor->isVisible());   // the editor stays, the row too
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 1)).center());
+    EXPECT_EQ(q->recNo(), 0);
+    EXPECT_EQ(dialogs.texts().size(), 2);
+
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1.234,5"));
+    QTest::keyClick(editor, Qt::Key_Return);   // on to the next visible cell: the next row's date
+    EXPECT_EQ(view->currentIndex(), view->model()->index(1, 0));
+    EXPECT_EQ(q->recNo(), 1);
+    EXPECT_EQ(tmp.db.scalar(QStringLiteral("SELECT Giren FROM KasaHareket WHERE Aciklama='Kira'")).toDouble(), 1234.5);
+    EXPECT_EQ(grid.filterText(), QString());
+}
+
+TEST_F(LedgerGridFixture, NewItemRowShowsOnlyOverAnEmptySet)
+{
+    grid.setNewItemRowVisible(true);
+    grid.setEmptyText(QStringLiteral("GÖRÜNTÜLENECEK KAYIT BULUNAMADI"));
+    grid.show();
+    EXPECT_FALSE(grid.newItemRow()->isVisible());
+    grid.setColumnFilter(one("Aciklama", Op::Equal, QStringLiteral("yok")));
+    list();
+    ASSERT_TRUE(grid.newItemRow()->isVisible());
+    EXPECT_EQ(static_cast<QLabel*>(grid.newItemRow())->text(), QStringLiteral("Yeni Kayıt Eklemek için tıklayın."));
+    QSignalSpy clicked(&grid, &LedgerGrid::newItemRowClicked);
+    QTest::mouseClick(grid.newItemRow(), Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    grid.clearFilter();
+    list();
+    EXPECT_FALSE(grid.newItemRow()->isVisible());
+}
+
+TEST_F(LedgerGridFixture, FooterForwardedKeysAndIncrementalSearch)
+{
+    Query sums(&tmp.db, QStringLiteral("HSBGirenTutarFiltreli"));
+    sums.setDisplayFormat(QStringLiteral("TopGirenFiltreli"), QStringLiteral("###,###,##0.00"));
+    grid.setFooter(QStringLiteral("Giren"), QStringLiteral("Giren Tutar :"), &sums, QStringLiteral("TopGirenFiltreli"));
+    sums.setSql({QStringLiteral("Select Sum(Giren) as TopGirenFiltreli From KasaHareket Where KasaKodu=%1").arg(box)});
+    sums.open();
+    EXPECT_EQ(grid.footerText(QStringLiteral("Giren")), QStringLiteral("Giren Tutar : 350,50"));
+
+    grid.setForwardedKeys({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    grid.setIncrementalSearch(true);
+    grid.show();
+    QAbstractItemView* view = grid.view();
+    QSignalSpy pressed(&grid, &LedgerGrid::keyPressed);
+    QSignalSpy released(&grid, &LedgerGrid::keyReleased);
+    QTest::keyClick(view, Qt::Key_F5, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_F4, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_F4);   // not asked for
+    EXPECT_EQ(pressed.count(), 2);
+    released.clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(released.count(), 1);   // every release reaches the window (the arrow keys' too)
+
+    view->setCurrentIndex(view->model()->index(0, 1));
+    struct Typed { const char* keys; const char* row; };
+    const Typed typed[] = {{"MA", "Maaş"}, {"I", "ışık"}, {"IŞ", "ışık"}, {"k", "Kira"}, {"kix", "Kira"}};
+    for (const Typed& t : typed) {
+        QTest::keyClick(view, Qt::Key_Escape);   // any other key starts a new search
+        for (QChar c : QString::fromUtf8(t.keys))   // letters beyond ASCII as typed text
+            QTest::sendKeyEvent(QTest::Click, view, Qt::Key_A, QString(c), Qt::NoModifier);
+        EXPECT_EQ(q->asString(QStringLiteral("Aciklama")), QString::fromUtf8(t.row)) << t.keys;
+    }
+}
+
+} // namespace
