@@ -3,6 +3,7 @@
 // The file is kept in the temporary folder between runs (KASA_BENCH_FILE overrides it).
 
 #include "BenchDatabase.h"
+#include "RawStatement.h"
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
@@ -57,24 +58,7 @@ qint64 openThroughDataSet(const QStringList& sql)
 // The same statement stepped through the engine, reading every column as the data set would.
 qint64 stepRaw(const QStringList& sql)
 {
-    Statement st(database(), Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    sqlite3_stmt* h = st.handle();
-    const int columns = sqlite3_column_count(h);
-    qint64 rows = 0;
-    double sink = 0;
-    while (sqlite3_step(h) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(h, c)) {
-            case SQLITE_INTEGER: sink += double(sqlite3_column_int64(h, c)); break;
-            case SQLITE_FLOAT: sink += sqlite3_column_double(h, c); break;
-            case SQLITE_TEXT: sink += sqlite3_column_bytes(h, c) + *sqlite3_column_text(h, c); break;
-            default: break;
-            }
-        }
-        ++rows;
-    }
-    benchmark::DoNotOptimize(sink);
-    return rows;
+    return ::stepRaw(database(), sql);
 }
 
 void BM_CashBook_DataSet(benchmark::State& state)

@@ -44,6 +44,8 @@ public:
     }
     bool question(QWidget*, const QString&, const QString&, Icon) override { return true; }
     int showModal(QDialog*) override { return 0; }
+    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
+    QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
 int child(const QString& folder)

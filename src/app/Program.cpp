@@ -5,6 +5,7 @@
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
 #include "cash/TFrmKasalar.h"
+#include "cashbook/TFrmKasaDefteri.h"
 #include "data/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -13,7 +14,9 @@
 #include "maintenance/TFrmVeriOnar.h"
 #include "maintenance/TfDownLoad.h"
 #include "movements/TFrmKasaHareket.h"
+#include "movements/TFrmKasaGunlukHareketler.h"
 #include "printing/TFrmYazdirDizayn.h"
+#include "settings/TFrmAyarlar.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
@@ -29,9 +32,12 @@ Program::~Program()
     // Windows go in the reverse order of their creation, the main window last.
     delete m_hakkinda;
     delete m_download;
+    delete m_kasaGunlukHareketler;
     delete m_kasaHareket;
     delete m_kasaSec;
     delete m_yazdirDizayn;
+    delete m_kasaDefteri;
+    delete m_ayarlar;
     delete m_kasaHareketEkle;
     delete m_kasalar;
     delete m_veriOnar;
@@ -52,21 +58,28 @@ void Program::createWindows()
     m_veriOnar->setEndProgram([this] { endProgram(1); });
     // The cash database it makes is keyed like the connect step opens it.
     m_veriOnar->setDatabasePassword(CashDatabase::fileName(), appSettings().databasePassword());
-    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::backUpRequested, m_veriOnar,
-                     [this] { Backups::backUpNow(*this, m_veriOnar, true); });
-    QObject::connect(m_veriOnar->YedekPaneli, &BackupPanel::restoreRequested, m_veriOnar,
-                     [this] { Backups::chooseAndRestore(*this, m_veriOnar); });
+    answerBackupButtons(m_veriOnar->YedekPaneli, m_veriOnar);
     m_kasalar = new TFrmKasalar(*this);                 // 3. box list
     m_kasaHareketEkle = new TFrmKasaHareketEkle(*this); // 4. movement entry
-    // 5. settings and 6. cash book join here as they are built.
+    m_ayarlar = new TFrmAyarlar(*this, m_anaForm);       // 5. settings
+    answerBackupButtons(m_ayarlar->YedekPaneli, m_ayarlar);
+    m_kasaDefteri = new TFrmKasaDefteri(*this);         // 6. cash book
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
+    m_kasaDefteri->offerReportDataSets(*m_yazdirDizayn);
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
     m_kasaHareket = new TFrmKasaHareket(*this);         // 9. movement list
-    // 10. daily analysis joins here once it is built.
+    m_kasaGunlukHareketler = new TFrmKasaGunlukHareketler(*this); // 10. daily analysis
     m_download = new TfDownLoad(m_anaForm);             // 11. download
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
+}
+
+void Program::answerBackupButtons(BackupPanel* panel, QWidget* window)
+{
+    QObject::connect(panel, &BackupPanel::backUpRequested, window, [this, window] { Backups::backUpNow(*this, window, true); });
+    QObject::connect(panel, &BackupPanel::restoreRequested, window,
+                     [this, window] { Backups::chooseAndRestore(*this, window); });
 }
 
 Connection& Program::connection()

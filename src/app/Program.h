@@ -7,15 +7,20 @@
 #include <memory>
 
 class AppSettings;
+class BackupPanel;
+class QWidget;
 class Connection;
 class Query;
 class TfrmAnaFormKasa;
 class TFrmVeriOnar;
 class TFrmKasalar;
 class TFrmKasaHareketEkle;
+class TFrmAyarlar;
+class TFrmKasaDefteri;
 class TFrmYazdirDizayn;
 class TFrmKasaSec;
 class TFrmKasaHareket;
+class TFrmKasaGunlukHareketler;
 class TFrmHakkinda;
 class TfDownLoad;
 
@@ -44,7 +49,8 @@ public:
     Connection& connection();
     // The program's ini file (passwords, access code, web addresses); made on first use.
     AppSettings& appSettings();
-    // The display settings the windows apply to themselves.
+    // The display settings the windows apply to themselves; the settings window reads them
+    // from its file when it is created and changes them.
     SettingsValues& settings() { return m_settings; }
 
     // The box list that the connect step opens and seeds: the box list window's AdoKasalar.
@@ -65,13 +71,19 @@ public:
     TFrmVeriOnar* veriOnar() const { return m_veriOnar; }
     TFrmKasalar* kasalar() const { return m_kasalar; }
     TFrmKasaHareketEkle* kasaHareketEkle() const { return m_kasaHareketEkle; }
+    TFrmAyarlar* ayarlar() const { return m_ayarlar; }
+    TFrmKasaDefteri* kasaDefteri() const { return m_kasaDefteri; }
     TFrmYazdirDizayn* yazdirDizayn() const { return m_yazdirDizayn; }
     TFrmKasaSec* kasaSec() const { return m_kasaSec; }
     TFrmKasaHareket* kasaHareket() const { return m_kasaHareket; }
+    TFrmKasaGunlukHareketler* kasaGunlukHareketler() const { return m_kasaGunlukHareketler; }
     TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
 
 private:
+    // The backup buttons of the repair window and of the settings window work alike.
+    void answerBackupButtons(BackupPanel* panel, QWidget* window);
+
     QString m_programFolder;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<AppSettings> m_appSettings;
@@ -83,9 +95,12 @@ private:
     TFrmVeriOnar* m_veriOnar = nullptr;
     TFrmKasalar* m_kasalar = nullptr;
     TFrmKasaHareketEkle* m_kasaHareketEkle = nullptr;
+    TFrmAyarlar* m_ayarlar = nullptr;
+    TFrmKasaDefteri* m_kasaDefteri = nullptr;
     TFrmYazdirDizayn* m_yazdirDizayn = nullptr;
     TFrmKasaSec* m_kasaSec = nullptr;
     TFrmKasaHareket* m_kasaHareket = nullptr;
+    TFrmKasaGunlukHareketler* m_kasaGunlukHareketler = nullptr;
     TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
 };

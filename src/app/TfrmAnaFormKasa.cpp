@@ -6,13 +6,16 @@
 #include "cash/TFrmKasaHareketEkle.h"
 #include "movements/TFrmKasaHareket.h"
 #include "cash/TFrmKasalar.h"
+#include "cashbook/TFrmKasaDefteri.h"
 #include "data/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 #include "maintenance/CompanionOffer.h"
 #include "maintenance/TFrmHakkinda.h"
+#include "movements/TFrmKasaGunlukHareketler.h"
 #include "settings/AppSettings.h"
+#include "settings/TFrmAyarlar.h"
 #include "ui/Artwork.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
@@ -235,6 +238,7 @@ void TfrmAnaFormKasa::buildInterface()
     mnuGunlukKasaHareket = entry("mnuGunlukKasaHareket", QStringLiteral("Günlük Kasa Hareketleri"),
                                  &TfrmAnaFormKasa::mnuGunlukKasaHareketClick);
     cxLabel1 = entry("cxLabel1", QStringLiteral("Cari Borç Alacak Programı"), &TfrmAnaFormKasa::cxLabel1Click);
+    mnuAyarlar = entry("mnuAyarlar", QStringLiteral("Ayarlar"), &TfrmAnaFormKasa::mnuAyarlarClick);
     mnuIletisim = entry("mnuIletisim", QStringLiteral("İletişim Bilgileri"), &TfrmAnaFormKasa::mnuIletisimClick);
     mnuKapat = entry("mnuKapat", QStringLiteral("PROGRAMI KAPAT"), &TfrmAnaFormKasa::mnuKapatClick);
     setPixelSize(mnuKapat, 17);
@@ -254,12 +258,13 @@ void TfrmAnaFormKasa::buildInterface()
     grid->addWidget(mnuKasaHareketList, 2, 2);
     grid->addWidget(mnuGunlukKasaHareket, 3, 2);
     grid->addWidget(line(Qt::Horizontal), 4, 0, 1, 3);
-    grid->addWidget(LBLDiger, 5, 0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(line(Qt::Vertical), 5, 1, 2, 1);
+    grid->addWidget(LBLDiger, 5, 0, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(line(Qt::Vertical), 5, 1, 3, 1);
     grid->addWidget(cxLabel1, 5, 2);
-    grid->addWidget(mnuIletisim, 6, 2);
-    grid->addWidget(line(Qt::Horizontal), 7, 0, 1, 3);
-    grid->addWidget(mnuKapat, 8, 0, 1, 3, Qt::AlignRight);
+    grid->addWidget(mnuAyarlar, 6, 2);
+    grid->addWidget(mnuIletisim, 7, 2);
+    grid->addWidget(line(Qt::Horizontal), 8, 0, 1, 3);
+    grid->addWidget(mnuKapat, 9, 0, 1, 3, Qt::AlignRight);
     grid->setColumnStretch(2, 1);
 
     PNLReklam = new RoundedPanel;
@@ -423,7 +428,8 @@ void TfrmAnaFormKasa::mnuKasaOdemeTahsilatClick()
 
 void TfrmAnaFormKasa::mnuKasaDefteriClick()
 {
-    // Shows the cash book modally once that window has joined.
+    if (auto* book = m_program.kasaDefteri())
+        book->showModal();
 }
 
 void TfrmAnaFormKasa::mnuKasaHareketListClick()
@@ -434,7 +440,8 @@ void TfrmAnaFormKasa::mnuKasaHareketListClick()
 
 void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 {
-    // Shows the daily analysis modally once that window has joined.
+    if (auto* daily = m_program.kasaGunlukHareketler())
+        daily->showModal();
 }
 
 void TfrmAnaFormKasa::cxLabel1Click()
@@ -443,6 +450,12 @@ void TfrmAnaFormKasa::cxLabel1Click()
         if (auto* download = m_program.download())
             CompanionOffer(this, *download, m_program.appSettings(), m_program.programFolder(), DosyaAc).run();
     });
+}
+
+void TfrmAnaFormKasa::mnuAyarlarClick()
+{
+    if (auto* settings = m_program.ayarlar())
+        settings->showModal();
 }
 
 void TfrmAnaFormKasa::mnuIletisimClick()

@@ -56,6 +56,7 @@ public:
     void mnuKasaHareketListClick();
     void mnuGunlukKasaHareketClick();
     void cxLabel1Click();
+    void mnuAyarlarClick();
     void mnuIletisimClick();
     void mnuKapatClick();
 
@@ -66,6 +67,7 @@ public:
     LinkLabel* mnuKasaHareketList = nullptr;
     LinkLabel* mnuGunlukKasaHareket = nullptr;
     LinkLabel* cxLabel1 = nullptr;
+    LinkLabel* mnuAyarlar = nullptr;
     LinkLabel* mnuIletisim = nullptr;
     LinkLabel* mnuKapat = nullptr;
     QLabel* LBLDiger = nullptr;

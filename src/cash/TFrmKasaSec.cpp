@@ -18,14 +18,11 @@
 TFrmKasaSec::TFrmKasaSec(Program& program, QWidget* parent)
     : QDialog(parent), AdoKasalar(&program.connection(), QStringLiteral("AdoKasalar"))
 {
-    using CashFields::field;
     setObjectName(QStringLiteral("FrmKasaSec"));
     setWindowTitle(QStringLiteral("Kasa Seç"));
 
     AdoKasalar.addSql(QStringLiteral("Select * from KasaTanim"));
-    AdoKasalar.setFields(QList<Field>{field("KasaKodu"), field("KasaAdi", 50), field("Aciklama", 100), field("Adres", 100),
-                                      field("TopGiren"), field("TopCikan"), field("TopKalan"), field("Yetkili", 30),
-                                      field("DevirGiren"), field("DevirCikan"), field("DevirKalan")});
+    AdoKasalar.setFields(CashFields::boxList());
 
     EdtAraBul = new QLineEdit(this);
     EdtAraBul->setObjectName(QStringLiteral("EdtAraBul"));

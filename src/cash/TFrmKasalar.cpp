@@ -8,6 +8,7 @@
 #include "ui/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
 #include "ui/HeaderBand.h"
+#include "ui/ToolBar.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,18 +26,6 @@ namespace {
 
 const QString kBoxFormat = QStringLiteral("###,###,### .00");
 
-QToolButton* toolButton(const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setObjectName(objectName);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumSize(84, 30);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setAutoRaise(false);
-    return b;
-}
-
 } // namespace
 
 TFrmKasalar::TFrmKasalar(Program& program, QWidget* parent)
@@ -52,9 +41,7 @@ TFrmKasalar::TFrmKasalar(Program& program, QWidget* parent)
     setWindowTitle(QStringLiteral("KASALAR"));
 
     AdoKasalar.addSql(QStringLiteral("Select * from KasaTanim"));
-    AdoKasalar.setFields(QList<Field>{field("KasaKodu"), field("KasaAdi", 50), field("Aciklama", 50), field("Adres", 100),
-                                      field("TopGiren"), field("TopCikan"), field("TopKalan"), field("Yetkili", 50),
-                                      field("DevirGiren"), field("DevirCikan"), field("DevirKalan")});
+    AdoKasalar.setFields(CashFields::boxRow());
     for (const char* f : {"TopGiren", "TopCikan", "TopKalan"})
         AdoKasalar.setDisplayFormat(QString::fromLatin1(f), kBoxFormat);
     AdoKasalar.setLabel(QStringLiteral("KasaAdi"), QStringLiteral("Kasa Adı"));
@@ -68,17 +55,11 @@ TFrmKasalar::TFrmKasalar(Program& program, QWidget* parent)
     HSB_Kasa_GirCik.setFields(QStringList{QStringLiteral("HSBGiren"), QStringLiteral("HSBCikan")});
 
     // ---- tool bar
-    auto* toolBar = new QToolBar(this);
-    toolBar->setIconSize(QSize(0, 0));
-    toolBar->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid #9BB8D8; border-radius: 3px; padding: 4px 10px; margin: 2px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #9BCDFF); }"
-        "QToolButton:hover { border-color: #3A78B8; }"
-        "QToolButton:pressed, QToolButton:focus { border: 1px solid #123C69; }"));
-    BTNEkle = toolButton(QStringLiteral("Yeni"), QStringLiteral("BTNEkle"), toolBar);
-    BTNSil = toolButton(QStringLiteral("  Kasa Sil  "), QStringLiteral("BTNSil"), toolBar);
-    BTNKaydet = toolButton(QStringLiteral("Kaydet"), QStringLiteral("BTNKaydet"), toolBar);
-    ToolButton1 = toolButton(QStringLiteral("Kapat"), QStringLiteral("ToolButton1"), toolBar);
+    auto* toolBar = makeToolBar(this);
+    BTNEkle = toolBarButton(QStringLiteral("Yeni"), QStringLiteral("BTNEkle"), toolBar);
+    BTNSil = toolBarButton(QStringLiteral("  Kasa Sil  "), QStringLiteral("BTNSil"), toolBar);
+    BTNKaydet = toolBarButton(QStringLiteral("Kaydet"), QStringLiteral("BTNKaydet"), toolBar);
+    ToolButton1 = toolBarButton(QStringLiteral("Kapat"), QStringLiteral("ToolButton1"), toolBar);
     toolBar->addWidget(BTNEkle);
     toolBar->addWidget(BTNSil);
     toolBar->addWidget(BTNKaydet);

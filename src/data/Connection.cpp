@@ -218,6 +218,8 @@ bool databaseFileMissing(const QString& path)
     return !info.exists() || (info.isFile() && info.size() == 0);
 }
 
+static void requireOpen(sqlite3* db);
+
 Connection::~Connection()
 {
     close();
@@ -286,6 +288,17 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     // cache of 64 MB keeps a listing from reading and decrypting the same pages again.
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
     registerTurkishRules();
+}
+
+void Connection::rekey(const QString& newPassword)
+{
+    requireOpen(m_db);
+    if (newPassword.isEmpty())
+        throw DbError(QStringLiteral("Veri dosyası şifresiz bırakılamaz."));
+    // Like the key of open(), the new key goes through the API, never into SQL text.
+    const QByteArray key = newPassword.toUtf8();
+    if (sqlite3_rekey(m_db, key.constData(), key.size()) != SQLITE_OK)
+        throw DbError(QStringLiteral("Veri dosyasının şifresi değiştirilemedi.\n") + engineText(m_db));
 }
 
 void Connection::registerTurkishRules()

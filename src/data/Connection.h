@@ -72,6 +72,9 @@ public:
     void open(const QString& path, const QString& password, OpenMode mode = OpenMode::ExistingOnly);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Encrypts the whole open file under a new password, in one transaction: on an error the
+    // file keeps its old one. Throws DbError (also for an empty password).
+    void rekey(const QString& newPassword);
     QString path() const { return m_path; }
 
     // Runs exactly one SQLite statement as it stands; text after it is refused, never run.

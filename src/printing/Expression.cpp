@@ -514,11 +514,8 @@ ParsedText parseText(const QString& text)
             else if (d == QLatin1Char(']') && --depth == 0)
                 break;
         }
-        if (j >= text.size()) {
-            // No closing bracket: the rest is plain text.
-            literal += text.mid(i);
-            break;
-        }
+        if (j >= text.size())
+            throw ReportError(syntaxError(text, i, QStringLiteral("köşeli parantez kapanmıyor")));
         if (!literal.isEmpty()) {
             out.segments.push_back({literal, nullptr, QString()});
             literal.clear();
@@ -675,7 +672,7 @@ QVariant evaluate(const Node& n, EvalContext& ctx)
     return {};
 }
 
-void forEachNode(Node& node, const std::function<void(Node&)>& visit)
+void forEachNode(const Node& node, const std::function<void(const Node&)>& visit)
 {
     visit(node);
     for (auto& child : node.args)

@@ -29,7 +29,6 @@ struct Node
     int op = 0;            // Unary/Binary: Op; Special: Special; Aggregate: flags
     AggregateKind aggregate = AggregateKind::Sum;
     std::vector<std::unique_ptr<Node>> args;
-    int aggregateId = -1;  // given by the engine when it collects the aggregates
 };
 using NodePtr = std::unique_ptr<Node>;
 
@@ -83,6 +82,6 @@ int compareValues(const QVariant& a, const QVariant& b);
 bool isDate(const QVariant& value);
 
 // Visits a node and all its children, parents first.
-void forEachNode(Node& node, const std::function<void(Node&)>& visit);
+void forEachNode(const Node& node, const std::function<void(const Node&)>& visit);
 
 } // namespace report

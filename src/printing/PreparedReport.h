@@ -21,6 +21,7 @@ struct PreparedItem
     QStringList lines;                     // Text
     double textTop = 0;                    // mm from rect.top() to the first line
     double lineHeight = 0;                 // mm
+    double fontSize = 0;                   // points when shrunk to fit; 0: the object's own
     bool clip = false;                     // the text runs past its rectangle
 };
 

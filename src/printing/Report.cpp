@@ -1,6 +1,7 @@
 #include "printing/Report.h"
 
 #include "printing/ReportFormat.h"
+#include "printing/ReportError.h"
 #include "printing/ReportLayout.h"
 
 #include <QFileInfo>
@@ -29,6 +30,7 @@ bool Report::loadFromFile(const QString& path)
 {
     clear();
     m_fileName = path;
+    m_definition->origin = path;
     if (!QFileInfo(path).isFile())
         return false;
     m_definition = std::shared_ptr<ReportDefinition>(readTemplate(path));
@@ -100,9 +102,23 @@ PageSettings Report::pageSettings() const
 
 PreparedReport Report::prepare() const
 {
+    return *prepare(PrepareProgress());
+}
+
+std::optional<PreparedReport> Report::prepare(const PrepareProgress& progress) const
+{
     const QDateTime now = m_clock.isValid() ? m_clock : QDateTime::currentDateTime();
     const reportformat::LocaleScope scope(m_locale ? *m_locale : reportformat::locale());
-    return layOut(m_definition, m_dataSets, pageSettings(), now);
+    try {
+        return layOut(m_definition, m_dataSets, pageSettings(), now, progress);
+    } catch (const PrepareCancelled&) {
+        return std::nullopt;
+    } catch (const ReportError& e) {
+        // Every message names the template, also those raised deep in an expression.
+        if (e.text().contains(m_definition->origin))
+            throw;
+        throw ReportError(QStringLiteral("Rapor hazırlanamadı: %1: %2").arg(m_definition->origin, e.text()));
+    }
 }
 
 } // namespace report

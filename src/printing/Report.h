@@ -8,10 +8,15 @@
 #include <QHash>
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace report {
+
+// Told the number of each page as preparing begins it; answering false cancels.
+using PrepareProgress = std::function<bool(int page)>;
+struct PrepareCancelled {};
 
 // The report object: one loaded template, its variables and the named data sets it reads.
 // Loading a template starts from a clean report (bands, variables, page options); the data
@@ -57,6 +62,8 @@ public:
     // Lays the report out page by page. Throws ReportError naming the missing data set, field,
     // variable or the expression at fault.
     PreparedReport prepare() const;
+    // The same with progress; nothing when cancelled. The data sets are never moved.
+    std::optional<PreparedReport> prepare(const PrepareProgress& progress) const;
 
 private:
     std::shared_ptr<ReportDefinition> m_definition;

@@ -1,11 +1,11 @@
 #include "printing/ReportLayout.h"
 
-#include "printing/ReportError.h"
-#include "printing/ReportFormat.h"
+#include "printing/Aggregates.h"
+#include "printing/ReportEvaluator.h"
+#include "printing/TextFit.h"
 
-#include <QFontMetricsF>
-#include <QImage>
-#include <QTextLayout>
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -13,82 +13,6 @@
 namespace report {
 
 namespace {
-
-constexpr double kMeasureDpi = 1200.0;
-constexpr double kGapX = 0.5;   // mm between a text and its frame, left and right
-constexpr double kGapY = 0.25;  // mm above and below
-
-// The one device every text is measured on, whatever it is drawn on later.
-const QImage& measureDevice()
-{
-    static const QImage image = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        const int dpm = int(std::lround(kMeasureDpi / 0.0254));
-        img.setDotsPerMeterX(dpm);
-        img.setDotsPerMeterY(dpm);
-        return img;
-    }();
-    return image;
-}
-
-double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
-double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
-
-struct Acc
-{
-    double sum = 0;
-    int rows = 0;
-    int values = 0;
-    double min = 0;
-    double max = 0;
-
-    void add(const QVariant& v)
-    {
-        ++rows;
-        if (!v.isValid() || v.isNull())
-            return;
-        const double d = toNumber(v);
-        if (values == 0 || d < min)
-            min = d;
-        if (values == 0 || d > max)
-            max = d;
-        sum += d;
-        ++values;
-    }
-    void merge(const Acc& o)
-    {
-        if (o.values > 0) {
-            if (values == 0 || o.min < min)
-                min = o.min;
-            if (values == 0 || o.max > max)
-                max = o.max;
-        }
-        sum += o.sum;
-        rows += o.rows;
-        values += o.values;
-    }
-    QVariant result(AggregateKind k) const
-    {
-        switch (k) {
-        case AggregateKind::Sum: return sum;
-        case AggregateKind::Count: return double(rows);
-        case AggregateKind::Avg: return values ? sum / values : 0.0;
-        case AggregateKind::Min: return values ? QVariant(min) : QVariant();
-        case AggregateKind::Max: return values ? QVariant(max) : QVariant();
-        }
-        return {};
-    }
-};
-
-struct AggInfo
-{
-    Node* node = nullptr;
-    const Band* master = nullptr;
-    ReportDataSet* dataSet = nullptr;
-    Acc page;
-    Acc running;
-    std::optional<Acc> total;
-};
 
 struct MasterParts
 {
@@ -102,32 +26,32 @@ struct BandInstance
     bool visible = true;
     double height = 0;
     std::vector<PreparedItem> items;
+    std::vector<std::pair<double, QString>> cells;  // each text's left edge and whole text, for the data export
 };
 
-struct Metrics
-{
-    QFontMetricsF fm;
-    double lineHeight;  // mm
-};
-
-class Preparer : public EvalContext
+// Places the bands on pages: headers, rows, groups, carried sums and footers, with page breaks
+// that keep the page footer's room and never leave a header or a group footer alone.
+class Preparer
 {
 public:
     Preparer(std::shared_ptr<const ReportDefinition> def, const QHash<QString, ReportDataSet*>& dataSets,
-             const PageSettings& page, const QDateTime& now)
-        : m_def(std::move(def)), m_dataSets(dataSets), m_page(page), m_now(now)
+             const PageSettings& page, const QDateTime& now, const PrepareProgress& progress)
+        : m_def(std::move(def)), m_page(page), m_progress(progress), m_eval(*m_def, dataSets, now)
     {
-        for (const Variable& v : m_def->variables)
-            m_variables.insert(v.name.toLower(), {v.name, v.expression, nullptr, false, false});
+        m_eval.aggregates = [this](const Node& n) { return aggregate(n); };
     }
 
     PreparedReport run()
     {
         validate();
+        const bool fillInLater = findPageCountTexts();
         pass();
-        if (m_usesTotalPages) {
-            m_totalPages = int(m_pages.size());
-            pass();
+        if (m_eval.usesTotalPages()) {
+            m_eval.totalPages = int(m_pages.size());
+            if (fillInLater)
+                fillInPageCounts();
+            else
+                pass();
         }
         PreparedReport out;
         out.definition = m_def;
@@ -137,243 +61,40 @@ public:
         return out;
     }
 
-    // EvalContext
-    QVariant field(const Node& n) override
-    {
-        ReportDataSet* ds = m_dataSets.value(n.name.toLower());
-        if (!ds)
-            throw ReportError(QStringLiteral("\"%1\" veri kümesi bulunamadı.").arg(n.name));
-        const int row = ds == m_overrideDs ? m_overrideRow : ds->currentRow();
-        if (row < 0 || row >= ds->rowCount())
-            return {};
-        return ds->value(row, n.field);
-    }
-
-    QVariant variable(const Node& n) override
-    {
-        auto it = m_variables.find(n.name.toLower());
-        if (it == m_variables.end())
-            throw ReportError(QStringLiteral("\"%1\" değişkeni bulunamadı.").arg(n.name));
-        VarState& v = *it;
-        if (v.busy)
-            throw ReportError(QStringLiteral("\"%1\" değişkeni kendisine başvuruyor.").arg(v.name));
-        if (!v.expr)
-            return {};
-        v.busy = true;
-        try {
-            QVariant r = evaluate(*v.expr, *this);
-            v.busy = false;
-            return r;
-        } catch (...) {
-            v.busy = false;
-            throw;
-        }
-    }
-
-    QVariant aggregate(const Node& n) override
-    {
-        AggInfo& a = m_aggs[size_t(n.aggregateId)];
-        const bool running = (n.op & 2) != 0;
-        const Band* host = m_currentBand;
-        const BandType hostType = host ? host->type : BandType::Summary;
-        if (running) {
-            if (hostType == BandType::MasterData && host == a.master && m_overrideDs == a.dataSet) {
-                Acc acc = a.running;
-                Acc one;
-                one.add(rowValue(a, m_overrideRow));
-                acc.merge(one);
-                return acc.result(n.aggregate);
-            }
-            return a.running.result(n.aggregate);
-        }
-        if (hostType == BandType::PageFooter || hostType == BandType::CarryFooter)
-            return a.page.result(n.aggregate);
-        if ((hostType == BandType::GroupHeader || hostType == BandType::GroupFooter)
-            && host->master.compare(a.master->name, Qt::CaseInsensitive) == 0) {
-            const int level = m_groupLevel.value(host, -1);
-            if (level >= 0 && level < int(m_groupRanges.size())) {
-                Acc acc;
-                for (int pos = m_groupRanges[size_t(level)].first; pos <= m_groupRanges[size_t(level)].second; ++pos)
-                    acc.add(rowValue(a, m_order[size_t(pos)]));
-                return acc.result(n.aggregate);
-            }
-        }
-        if (!a.total) {
-            Acc acc;
-            const int rows = a.dataSet->rowCount();
-            for (int r = 0; r < rows; ++r)
-                acc.add(rowValue(a, r));
-            a.total = acc;
-        }
-        return a.total->result(n.aggregate);
-    }
-
-    QVariant special(Special which) override
-    {
-        switch (which) {
-        case Special::Page: return double(m_pageNo);
-        case Special::TotalPages: return double(m_totalPages);
-        case Special::Line: return double(m_line);
-        case Special::Date: return m_now.date();
-        case Special::Time: return m_now.time();
-        case Special::Now: return m_now;
-        }
-        return {};
-    }
-
-private:
-    struct VarState
-    {
-        QString name;
-        QString expression;
-        std::shared_ptr<Node> expr;
-        bool busy = false;
-        bool checked = false;
-    };
-
-    // Row override: inside a master band (and its groups) the walked row, elsewhere the
-    // data set's current row.
-    class RowScope
-    {
-    public:
-        RowScope(Preparer& p, ReportDataSet* ds, int row) : m_p(p), m_ds(p.m_overrideDs), m_row(p.m_overrideRow)
-        {
-            p.m_overrideDs = ds;
-            p.m_overrideRow = row;
-        }
-        ~RowScope()
-        {
-            m_p.m_overrideDs = m_ds;
-            m_p.m_overrideRow = m_row;
-        }
-
-    private:
-        Preparer& m_p;
-        ReportDataSet* m_ds;
-        int m_row;
-    };
-
-    QVariant rowValue(const AggInfo& a, int row)
+    QVariant rowValue(const Aggregate& a, int row)
     {
         if (a.node->aggregate == AggregateKind::Count)
             return 1.0;
-        RowScope scope(*this, a.dataSet, row);
-        return evaluate(*a.node->args[0], *this);
+        ReportEvaluator::RowScope scope(m_eval, a.dataSet, row);
+        return evaluate(*a.node->args[0], m_eval);
     }
 
-    // ---- validation -------------------------------------------------------------------
-
-    [[noreturn]] static void failAt(const QString& where, const QString& what)
+    QVariant aggregate(const Node& n)
     {
-        throw ReportError(QStringLiteral("Rapor hazırlanamadı: %1 (%2)").arg(what, where));
-    }
-
-    void checkNode(Node& root, const QString& where)
-    {
-        forEachNode(root, [&](Node& n) {
-            switch (n.kind) {
-            case Node::Kind::Field: {
-                ReportDataSet* ds = m_dataSets.value(n.name.toLower());
-                if (!ds)
-                    failAt(where, QStringLiteral("\"%1\" veri kümesi bulunamadı.").arg(n.name));
-                if (!ds->hasField(n.field))
-                    failAt(where, QStringLiteral("%1 veri kümesinde \"%2\" alanı bulunamadı.").arg(n.name, n.field));
-                break;
-            }
-            case Node::Kind::Variable: {
-                auto it = m_variables.find(n.name.toLower());
-                if (it == m_variables.end())
-                    failAt(where, QStringLiteral("\"%1\" değişkeni bulunamadı.").arg(n.name));
-                if (!it->checked) {
-                    it->checked = true;
-                    if (!it->expression.trimmed().isEmpty()) {
-                        try {
-                            it->expr = std::shared_ptr<Node>(parseExpression(it->expression));
-                        } catch (const ReportError& e) {
-                            failAt(QStringLiteral("%1 değişkeni").arg(it->name), e.text());
-                        }
-                        checkNode(*it->expr, QStringLiteral("%1 değişkeni").arg(it->name));
-                    }
-                }
-                break;
-            }
-            case Node::Kind::Aggregate: {
-                const Band* m = nullptr;
-                if (n.name.isEmpty()) {
-                    for (const auto& b : m_def->bands)
-                        if (b->type == BandType::MasterData) {
-                            m = b.get();
-                            break;
-                        }
-                    if (!m)
-                        failAt(where, QStringLiteral("toplam için veri bandı yok."));
-                } else {
-                    m = m_def->findBand(n.name);
-                    if (!m || m->type != BandType::MasterData)
-                        failAt(where, QStringLiteral("toplam için \"%1\" veri bandı bulunamadı.").arg(n.name));
-                }
-                if (n.aggregateId < 0) {
-                    n.aggregateId = int(m_aggs.size());
-                    AggInfo a;
-                    a.node = &n;
-                    a.master = m;
-                    a.dataSet = m_dataSets.value(m->dataSet.toLower());
-                    m_aggs.push_back(a);
-                }
-                break;
-            }
-            case Node::Kind::Special:
-                if (Special(n.op) == Special::TotalPages)
-                    m_usesTotalPages = true;
-                break;
-            default:
-                break;
-            }
-        });
+        AggregateHost host;
+        host.band = m_eval.band;
+        host.rowDataSet = m_eval.rowDataSet();
+        host.row = m_eval.row();
+        const int level = host.band ? m_groupLevel.value(host.band, -1) : -1;
+        if (level >= 0 && level < int(m_groupRanges.size())) {
+            host.groupLevel = level;
+            host.groupRange = m_groupRanges[size_t(level)];
+            host.order = &m_order;
+        }
+        return m_aggs.value(n, host, [this](const Aggregate& a, int row) { return rowValue(a, row); });
     }
 
     void validate()
     {
-        for (const auto& b : m_def->bands) {
-            if (b->type == BandType::MasterData && !m_dataSets.contains(b->dataSet.toLower()))
-                failAt(QStringLiteral("%1 bandı").arg(b->name),
-                       QStringLiteral("\"%1\" veri kümesi bulunamadı.").arg(b->dataSet));
-        }
-        // The parsed trees belong to the shared definition; aggregate ids are given per run.
-        for (const auto& b : m_def->bands) {
-            const QString where = QStringLiteral("%1 bandı").arg(b->name);
-            if (b->conditionExpr) {
-                resetIds(*b->conditionExpr);
-                checkNode(*b->conditionExpr, where);
-            }
-            if (b->printIfExpr) {
-                resetIds(*b->printIfExpr);
-                checkNode(*b->printIfExpr, where);
-            }
-            if (b->sortExpr) {
-                resetIds(*b->sortExpr);
-                checkNode(*b->sortExpr, where);
-            }
-            for (const auto& o : b->objects) {
-                const QString at = QStringLiteral("%1, %2").arg(where, o->name);
-                if (o->printIfExpr) {
-                    resetIds(*o->printIfExpr);
-                    checkNode(*o->printIfExpr, at);
-                }
-                for (auto& seg : const_cast<ParsedText&>(o->parsed).segments) {
-                    if (seg.expr) {
-                        resetIds(*seg.expr);
-                        checkNode(*seg.expr, at);
-                    }
-                }
-            }
-        }
+        m_eval.checkAll([this](const Node& n, const Band& master) {
+            m_aggs.add(n, master, m_eval.dataSet(master.dataSet));
+        });
         for (const auto& b : m_def->bands) {
             if (b->type != BandType::MasterData)
                 continue;
             MasterParts parts;
             parts.master = b.get();
-            parts.dataSet = m_dataSets.value(b->dataSet.toLower());
+            parts.dataSet = m_eval.dataSet(b->dataSet);
             for (const auto& o : m_def->bands) {
                 if (o->master.compare(b->name, Qt::CaseInsensitive) != 0)
                     continue;
@@ -393,148 +114,138 @@ private:
             for (size_t i = 0; i < parts.groupFooters.size(); ++i) {
                 const int level = int(parts.groupHeaders.size()) - 1 - int(i);
                 if (level < 0)
-                    failAt(QStringLiteral("%1 bandı").arg(parts.groupFooters[i]->name),
+                    m_eval.fail(QStringLiteral("%1 bandı").arg(parts.groupFooters[i]->name),
                            QStringLiteral("grup altlığının grup başlığı yok."));
                 m_groupLevel.insert(parts.groupFooters[i], level);
             }
+            m_titleColumn = m_titleColumn || !parts.groupHeaders.empty();
             m_masters.insert(b.get(), parts);
         }
+        m_titleColumn = m_titleColumn || m_masters.size() > 1;
     }
 
-    static void resetIds(Node& root)
+    static void alignText(PreparedItem& it)
     {
-        forEachNode(root, [](Node& n) { n.aggregateId = -1; });
+        const double textHeight = it.lines.size() * it.lineHeight;
+        it.clip = textHeight > it.rect.height() + 0.01;
+        const Qt::Alignment v = it.object->vAlign;
+        if (v & Qt::AlignVCenter)
+            it.textTop = (it.rect.height() - textHeight) / 2;
+        else if (v & Qt::AlignBottom)
+            it.textTop = it.rect.height() - kGapY - textHeight;
+        else
+            it.textTop = kGapY;
     }
 
-    // ---- text ---------------------------------------------------------------------------
+    // ---- the page count -----------------------------------------------------------------
 
-    const Metrics& metrics(const ReportObject* o)
+    // Texts that print the page count can have it filled in after one pass when they read
+    // nothing else that changes while pages are laid out, and cannot change a band's height;
+    // otherwise the whole report is laid out a second time.
+    bool findPageCountTexts()
     {
-        auto it = m_metrics.find(o);
-        if (it == m_metrics.end()) {
-            QFontMetricsF fm(o->font, &measureDevice());
-            it = m_metrics.insert(o, Metrics{fm, pxToMm(fm.lineSpacing())});
-        }
-        return *it;
-    }
-
-    QString formatValue(const ReportObject& o, const Node& expr, const QVariant& v)
-    {
-        QString numberFormat = o.numberFormat;
-        QString dateFormat = o.dateFormat;
-        if (numberFormat.isEmpty() && dateFormat.isEmpty() && expr.kind == Node::Kind::Field) {
-            if (ReportDataSet* ds = m_dataSets.value(expr.name.toLower())) {
-                const QString f = ds->displayFormat(expr.field);
-                numberFormat = f;
-                dateFormat = f;
+        for (const Variable& v : m_def->variables)
+            if (v.expression.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+                return false;
+        int uses = 0, late = 0;
+        for (const auto& b : m_def->bands) {
+            for (const NodePtr* e : {&b->conditionExpr, &b->printIfExpr, &b->sortExpr})
+                if (*e)
+                    uses += countTotalPages(**e, nullptr);
+            for (const auto& o : b->objects) {
+                if (o->printIfExpr)
+                    uses += countTotalPages(*o->printIfExpr, nullptr);
+                int here = 0;
+                bool other = false;
+                for (const auto& seg : o->parsed.segments)
+                    if (seg.expr)
+                        here += countTotalPages(*seg.expr, &other);
+                uses += here;
+                const bool placedOnce = b->type == BandType::PageHeader || b->type == BandType::PageFooter
+                    || b->type == BandType::ReportTitle || b->type == BandType::Summary;
+                if (here > 0 && !other && placedOnce && !(b->stretch && o->wordWrap) && o->csvColumn.isEmpty()) {
+                    m_pageCountTexts.insert(o.get(), b->name);
+                    late += here;
+                }
             }
         }
-        if (isNumber(v) && !numberFormat.isEmpty())
-            return reportformat::number(numberFormat, v.toDouble());
-        if (isDate(v) && !dateFormat.isEmpty()) {
-            const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-            return reportformat::dateTime(dateFormat, dt);
-        }
-        return defaultText(v);
+        return uses == late;
     }
 
-    QString textOf(const ReportObject& o, const QString& where)
+    // The TotalPages# in an expression; 'other' tells whether it reads anything that is not
+    // a constant, a page number or the clock.
+    static int countTotalPages(const Node& root, bool* other)
     {
-        QString out;
-        for (const auto& seg : o.parsed.segments) {
-            if (!seg.expr) {
-                out += seg.literal;
-                continue;
-            }
-            try {
-                out += formatValue(o, *seg.expr, evaluate(*seg.expr, *this));
-            } catch (const ReportError& e) {
-                failAt(QStringLiteral("%1, %2: [%3]").arg(where, o.name, seg.source), e.text());
-            }
-        }
-        return out;
+        int n = 0;
+        forEachNode(root, [&](const Node& node) {
+            if (node.kind == Node::Kind::Special && Special(node.op) == Special::TotalPages)
+                ++n;
+            const bool reads = node.kind == Node::Kind::Field || node.kind == Node::Kind::Variable
+                || node.kind == Node::Kind::Aggregate
+                || (node.kind == Node::Kind::Special && Special(node.op) == Special::Line);
+            if (reads && other)
+                *other = true;
+        });
+        return n;
     }
 
-    QStringList breakLines(const QString& text, const ReportObject& o, double widthMm)
+    void fillInPageCounts()
     {
-        QString t = text;
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        const QStringList paragraphs = t.split(QLatin1Char('\n'));
-        if (!o.wordWrap)
-            return paragraphs;
-        const Metrics& m = metrics(&o);
-        const double width = mmToPx(widthMm);
-        QStringList lines;
-        for (const QString& p : paragraphs) {
-            if (p.isEmpty() || m.fm.horizontalAdvance(p) <= width) {
-                lines << p;
-                continue;
+        for (size_t page = 0; page < m_pages.size(); ++page) {
+            m_eval.page = int(page + 1);
+            for (PreparedItem& item : m_pages[page].items) {
+                auto it = m_pageCountTexts.constFind(item.object);
+                if (it == m_pageCountTexts.constEnd())
+                    continue;
+                const ReportObject& o = *item.object;
+                const TextValue value = m_eval.text(o, QStringLiteral("%1 bandı").arg(*it));
+                FittedText fitted = m_fitter.fit(o, value.text, value.numeric, std::max(0.0, o.rect.height() - 2 * kGapY));
+                item.lines = std::move(fitted.lines);
+                item.lineHeight = fitted.lineHeight;
+                item.fontSize = fitted.fontSize;
+                alignText(item);
             }
-            QTextLayout layout(p, o.font, &measureDevice());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (;;) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(width);
-                QString part = p.mid(line.textStart(), line.textLength());
-                while (part.endsWith(QLatin1Char(' ')))
-                    part.chop(1);
-                lines << part;
-            }
-            layout.endLayout();
-        }
-        return lines;
-    }
-
-    bool printIf(const Node* expr, const QString& where)
-    {
-        if (!expr)
-            return true;
-        try {
-            return isTrue(evaluate(*expr, *this));
-        } catch (const ReportError& e) {
-            failAt(where, e.text());
         }
     }
 
     // Evaluates and measures a band; positions are relative to the band's top left corner.
     BandInstance layoutBand(const Band& b)
     {
-        const Band* savedBand = m_currentBand;
-        m_currentBand = &b;
+        const Band* savedBand = m_eval.band;
+        m_eval.band = &b;
+        const auto restore = qScopeGuard([&] { m_eval.band = savedBand; });
         BandInstance inst;
         const QString where = QStringLiteral("%1 bandı").arg(b.name);
-        if (!printIf(b.printIfExpr.get(), where)) {
+        if (!m_eval.printIf(b.printIfExpr.get(), where)) {
             inst.visible = false;
-            m_currentBand = savedBand;
             return inst;
         }
         inst.height = b.height;
         std::vector<double> originalBottoms;
         for (const auto& op : b.objects) {
             const ReportObject& o = *op;
-            if (!printIf(o.printIfExpr.get(), QStringLiteral("%1, %2").arg(where, o.name)))
+            if (!m_eval.printIf(o.printIfExpr.get(), QStringLiteral("%1, %2").arg(where, o.name)))
                 continue;
             PreparedItem item;
             item.kind = o.kind;
             item.object = &o;
             item.rect = o.rect;
             if (o.kind == ReportObject::Kind::Text) {
-                const QString text = textOf(o, where);
-                item.lines = breakLines(text, o, std::max(0.0, o.rect.width() - 2 * kGapX));
-                const Metrics& m = metrics(&o);
-                item.lineHeight = m.lineHeight;
-                const double avail = mmToPx(std::max(0.0, o.rect.width() - 2 * kGapX));
-                for (const QString& line : std::as_const(item.lines))
-                    if (!line.isEmpty() && m.fm.horizontalAdvance(line) > avail) {
-                        item.clip = true;
-                        break;
-                    }
-                if (b.stretch && o.wordWrap) {
+                const TextValue value = m_eval.text(o, where);
+                const bool grows = b.stretch && o.wordWrap;
+                FittedText fitted = m_fitter.fit(o, value.text, value.numeric,
+                                                 grows ? -1.0 : std::max(0.0, o.rect.height() - 2 * kGapY));
+                item.lines = std::move(fitted.lines);
+                item.lineHeight = fitted.lineHeight;
+                item.fontSize = fitted.fontSize;
+                QString cell = value.text;
+                cell = cell.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+                inst.cells.emplace_back(o.rect.left(), cell);
+                if (!o.csvColumn.isEmpty() && !m_record.contains(o.csvColumn)) {
+                    m_record.insert(o.csvColumn, cell);
+                    m_recordColumns << o.csvColumn;
+                }
+                if (grows) {
                     const double needed = item.lines.size() * item.lineHeight + 2 * kGapY;
                     if (needed > item.rect.height())
                         item.rect.setHeight(needed);
@@ -555,36 +266,77 @@ private:
                 inst.height = h;
             }
         }
-        for (auto& it : inst.items) {
-            if (it.kind != ReportObject::Kind::Text)
-                continue;
-            const double textHeight = it.lines.size() * it.lineHeight;
-            if (textHeight > it.rect.height() + 0.01)
-                it.clip = true;
-            const Qt::Alignment v = it.object->vAlign;
-            if (v & Qt::AlignVCenter)
-                it.textTop = (it.rect.height() - textHeight) / 2;
-            else if (v & Qt::AlignBottom)
-                it.textTop = it.rect.height() - kGapY - textHeight;
-            else
-                it.textTop = kGapY;
-        }
-        m_currentBand = savedBand;
+        for (auto& it : inst.items)
+            if (it.kind == ReportObject::Kind::Text)
+                alignText(it);
         return inst;
     }
 
+    // ---- data export ----------------------------------------------------------------------
+
+    // A band's texts from left to right, whole (not broken into lines).
     static QStringList cellsOf(const BandInstance& inst)
     {
-        std::vector<const PreparedItem*> texts;
-        for (const auto& it : inst.items)
-            if (it.kind == ReportObject::Kind::Text)
-                texts.push_back(&it);
-        std::stable_sort(texts.begin(), texts.end(),
-                         [](const PreparedItem* a, const PreparedItem* b) { return a->rect.left() < b->rect.left(); });
-        QStringList cells;
-        for (const PreparedItem* t : texts)
-            cells << t->lines.join(QLatin1Char('\n'));
-        return cells;
+        auto cells = inst.cells;
+        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList out;
+        for (const auto& c : cells)
+            out << c.second;
+        return out;
+    }
+
+    // The column header that names the columns: the one with the most texts.
+    static const Band* columnNames(const MasterParts& parts)
+    {
+        const Band* best = nullptr;
+        qsizetype most = 0;
+        for (const Band* h : parts.columnHeaders) {
+            const auto texts = std::count_if(h->objects.begin(), h->objects.end(),
+                                             [](const auto& o) { return o->kind == ReportObject::Kind::Text; });
+            if (texts >= most) {
+                best = h;
+                most = texts;
+            }
+        }
+        return best;
+    }
+
+    // The heading of the leading column that tells groups (or a report's sections) apart: the
+    // group header's own words ("KASA : [..]" gives KASA).
+    static QString titleColumnName(const MasterParts& parts)
+    {
+        if (parts.groupHeaders.empty())
+            return QStringLiteral("BÖLÜM");
+        for (const auto& o : parts.groupHeaders.front()->objects) {
+            QString name;
+            for (const auto& seg : o->parsed.segments)
+                if (!seg.expr)
+                    name += seg.literal;
+            name = name.trimmed();
+            if (name.endsWith(QLatin1Char(':')))
+                name = name.chopped(1).trimmed();
+            if (!name.isEmpty())
+                return name;
+        }
+        return QStringLiteral("GRUP");
+    }
+
+    void recordRow(QStringList cells, const MasterParts& parts)
+    {
+        if (m_titleColumn)
+            cells.prepend(parts.groupHeaders.empty() ? m_sectionTitle : m_groupTitles.join(QStringLiteral(" / ")));
+        m_table.push_back(std::move(cells));
+    }
+
+    // A report without data rows exports its one record: the texts marked with a column name.
+    void recordSingle()
+    {
+        if (!m_masters.isEmpty() || m_recordColumns.isEmpty())
+            return;
+        QStringList values;
+        for (const QString& c : std::as_const(m_recordColumns))
+            values << m_record.value(c);
+        m_table = {m_recordColumns, values};
     }
 
     // ---- layout -------------------------------------------------------------------------
@@ -643,11 +395,12 @@ private:
     void startPage()
     {
         m_pages.push_back(PreparedPage{m_page.size, {}});
-        ++m_pageNo;
+        ++m_eval.page;
+        if (m_progress && !m_progress(m_eval.page))
+            throw PrepareCancelled();
         m_y = m_page.margins.top();
-        for (auto& a : m_aggs)
-            a.page = Acc();
-        const bool first = m_pageNo == 1;
+        m_aggs.startPage();
+        const bool first = m_eval.page == 1;
         const double top = m_y;
         if (first)
             for (const auto& b : m_def->bands)
@@ -668,7 +421,7 @@ private:
                 for (size_t level = 0; level < levels; ++level) {
                     const Band* g = m_active->groupHeaders[level];
                     if (g->repeatOnNewPage && m_currentRow >= 0) {
-                        RowScope scope(*this, m_active->dataSet, m_currentRow);
+                        ReportEvaluator::RowScope scope(m_eval, m_active->dataSet, m_currentRow);
                         putBand(*g);
                     }
                 }
@@ -683,7 +436,7 @@ private:
             for (const Band* b : m_active->carryFooters)
                 putBand(*b);
         m_y = pageBottom() - pageFooterHeight();
-        const bool first = m_pageNo == 1;
+        const bool first = m_eval.page == 1;
         for (const auto& b : m_def->bands) {
             if (b->type != BandType::PageFooter)
                 continue;
@@ -700,7 +453,7 @@ private:
     // the pages read the data sets' current rows, not the row that moves on.
     void newPage()
     {
-        RowScope none(*this, nullptr, -1);
+        ReportEvaluator::RowScope none(m_eval, nullptr, -1);
         endPage(false);
         startPage();
     }
@@ -709,9 +462,9 @@ private:
     // row the band prints (master and group bands).
     BandInstance placeBand(const Band& b, ReportDataSet* rowDs = nullptr, int row = -1)
     {
-        std::optional<RowScope> scope;
+        std::optional<ReportEvaluator::RowScope> scope;
         if (rowDs)
-            scope.emplace(*this, rowDs, row);
+            scope.emplace(m_eval, rowDs, row);
         BandInstance inst = layoutBand(b);
         if (!inst.visible)
             return inst;
@@ -726,9 +479,9 @@ private:
     // The height a band would take now (for keeping headers with their first row).
     double measure(const Band& b, ReportDataSet* rowDs = nullptr, int row = -1)
     {
-        std::optional<RowScope> scope;
+        std::optional<ReportEvaluator::RowScope> scope;
         if (rowDs)
-            scope.emplace(*this, rowDs, row);
+            scope.emplace(m_eval, rowDs, row);
         BandInstance inst = layoutBand(b);
         return inst.visible ? inst.height : 0;
     }
@@ -737,19 +490,6 @@ private:
     {
         if (m_y + needed > bottomLimit() + 0.001 && pageHasBody())
             newPage();
-    }
-
-    void accumulate(const MasterParts& parts, int row)
-    {
-        for (auto& a : m_aggs) {
-            if (a.master != parts.master)
-                continue;
-            const QVariant v = rowValue(a, row);
-            Acc one;
-            one.add(v);
-            a.page.merge(one);
-            a.running.merge(one);
-        }
     }
 
     void runMaster(const Band& band)
@@ -768,12 +508,8 @@ private:
         if (band.sortExpr) {
             std::vector<QVariant> keys(static_cast<size_t>(rows));
             for (int r = 0; r < rows; ++r) {
-                RowScope scope(*this, ds, r);
-                try {
-                    keys[size_t(r)] = evaluate(*band.sortExpr, *this);
-                } catch (const ReportError& e) {
-                    failAt(QStringLiteral("%1 bandı").arg(band.name), e.text());
-                }
+                ReportEvaluator::RowScope scope(m_eval, ds, r);
+                keys[size_t(r)] = m_eval.value(*band.sortExpr, QStringLiteral("%1 bandı").arg(band.name));
             }
             std::stable_sort(m_order.begin(), m_order.end(),
                              [&](int a, int b) { return compareValues(keys[size_t(a)], keys[size_t(b)]) < 0; });
@@ -784,15 +520,10 @@ private:
         if (levels > 0) {
             std::vector<QVariant> previous(levels);
             for (int r = 0; r < rows; ++r) {
-                RowScope scope(*this, ds, m_order[size_t(r)]);
+                ReportEvaluator::RowScope scope(m_eval, ds, m_order[size_t(r)]);
                 for (size_t l = 0; l < levels; ++l) {
                     const Band* g = parts.groupHeaders[l];
-                    QVariant v;
-                    try {
-                        v = evaluate(*g->conditionExpr, *this);
-                    } catch (const ReportError& e) {
-                        failAt(QStringLiteral("%1 bandı").arg(g->name), e.text());
-                    }
+                    const QVariant v = m_eval.value(*g->conditionExpr, QStringLiteral("%1 bandı").arg(g->name));
                     if ((r == 0 || v != previous[l]) && breakLevel[size_t(r)] == int(levels))
                         breakLevel[size_t(r)] = int(l);
                     previous[l] = v;
@@ -827,14 +558,24 @@ private:
             needed += measure(band, ds, m_order[0]);
         }
         ensureRoom(needed);
-        bool headerRecorded = false;
+        const Band* names = columnNames(parts);
+        QStringList titles;
         for (const Band* h : parts.columnHeaders) {
             BandInstance inst = placeBand(*h);
-            if (!headerRecorded && inst.visible) {
-                m_table.push_back(cellsOf(inst));
-                headerRecorded = true;
+            if (!inst.visible)
+                continue;
+            if (h != names) {
+                titles << cellsOf(inst).join(QLatin1Char(' '));
+            } else if (!m_headerRecorded) {
+                QStringList header = cellsOf(inst);
+                if (m_titleColumn)
+                    header.prepend(titleColumnName(parts));
+                m_table.push_back(header);
+                m_headerRecorded = true;
             }
         }
+        m_sectionTitle = titles.isEmpty() ? band.name : titles.join(QLatin1Char(' '));
+        m_groupTitles = QStringList(qsizetype(levels), QString());
         m_continuing = true;
 
         for (int r = 0; r < rows; ++r) {
@@ -844,36 +585,53 @@ private:
                 for (size_t l = levels; l-- > size_t(level);)
                     closeGroup(parts, l, m_order[size_t(r - 1)]);
             }
-            if (level < int(levels)) {
-                double need = 0;
-                for (size_t l = size_t(level); l < levels; ++l) {
+            if (level < int(levels))
+                for (size_t l = size_t(level); l < levels; ++l)
                     m_groupRanges[l] = {r, groupEnd(r, l)};
+            // The group footers that follow this row keep it with them on their page.
+            double footers = 0;
+            for (size_t l = r + 1 < rows ? size_t(breakLevel[size_t(r + 1)]) : 0; l < levels; ++l)
+                footers += groupFooterHeight(parts, l, row);
+            if (level < int(levels)) {
+                double need = measure(band, ds, row) + footers;
+                for (size_t l = size_t(level); l < levels; ++l)
                     need += measure(*parts.groupHeaders[l], ds, row);
-                }
-                need += measure(band, ds, row);
                 // Groups that start here are not repeated on the new page: they print anew.
                 m_repeatLevels = size_t(level);
                 ensureRoom(need);
-                for (size_t l = size_t(level); l < levels; ++l)
-                    placeBand(*parts.groupHeaders[l], ds, row);
+                for (size_t l = size_t(level); l < levels; ++l) {
+                    const BandInstance header = placeBand(*parts.groupHeaders[l], ds, row);
+                    m_groupTitles[qsizetype(l)] = cellsOf(header).join(QLatin1Char(' '));
+                }
                 m_repeatLevels = levels;
+            } else if (footers > 0) {
+                ensureRoom(measure(band, ds, row) + footers);
             }
-            m_line = r + 1;
+            m_eval.line = r + 1;
             m_currentRow = row;
             BandInstance inst = placeBand(band, ds, row);
             if (inst.visible)
-                m_table.push_back(cellsOf(inst));
-            accumulate(parts, row);
+                recordRow(cellsOf(inst), parts);
+            m_aggs.rowPrinted(parts.master, row, [this](const Aggregate& a, int r) { return rowValue(a, r); });
             ++m_rowsPlaced;
         }
         if (rows > 0)
             for (size_t l = levels; l-- > 0;)
                 closeGroup(parts, l, m_order[size_t(rows - 1)]);
-        m_line = 0;
+        m_eval.line = 0;
         m_active = nullptr;
         m_continuing = false;
         for (const Band* f : parts.footers)
             placeBand(*f);
+    }
+
+    double groupFooterHeight(const MasterParts& parts, size_t level, int lastRow)
+    {
+        double h = 0;
+        for (const Band* f : parts.groupFooters)
+            if (m_groupLevel.value(f, -1) == int(level))
+                h += measure(*f, parts.dataSet, lastRow);
+        return h;
     }
 
     void closeGroup(const MasterParts& parts, size_t level, int lastRow)
@@ -887,14 +645,14 @@ private:
     {
         m_pages.clear();
         m_table.clear();
-        m_pageNo = 0;
-        m_line = 0;
+        m_record.clear();
+        m_recordColumns.clear();
+        m_headerRecorded = false;
+        m_eval.page = 0;
+        m_eval.line = 0;
         m_active = nullptr;
         m_continuing = false;
-        for (auto& a : m_aggs) {
-            a.running = Acc();
-            a.page = Acc();
-        }
+        m_aggs.startPass();
         startPage();
         for (const auto& b : m_def->bands)
             if (b->type == BandType::MasterData)
@@ -903,31 +661,31 @@ private:
             if (b->type == BandType::Summary)
                 placeBand(*b);
         endPage(true);
+        recordSingle();
     }
 
     std::shared_ptr<const ReportDefinition> m_def;
-    QHash<QString, ReportDataSet*> m_dataSets;
     PageSettings m_page;
-    QDateTime m_now;
-    QHash<QString, VarState> m_variables;
-    std::vector<AggInfo> m_aggs;
+    PrepareProgress m_progress;
+    ReportEvaluator m_eval;
+    Aggregates m_aggs;
     QHash<const Band*, MasterParts> m_masters;
     QHash<const Band*, int> m_groupLevel;
-    QHash<const ReportObject*, Metrics> m_metrics;
-    bool m_usesTotalPages = false;
+    TextFitter m_fitter;
+    QHash<const ReportObject*, QString> m_pageCountTexts;  // object -> its band's name
+    QHash<QString, QString> m_record;  // csv column -> text, for a report without data rows
+    QStringList m_recordColumns;
+    bool m_titleColumn = false;   // the export leads with a group's or a section's title
+    bool m_headerRecorded = false;
+    QString m_sectionTitle;
+    QStringList m_groupTitles;
 
     std::vector<PreparedPage> m_pages;
     std::vector<QStringList> m_table;
-    int m_pageNo = 0;
-    int m_totalPages = 0;
-    int m_line = 0;
     double m_y = 0;
     double m_bodyTop = 0;
     bool m_titleOnPage = false;
     size_t m_repeatLevels = 0;
-    const Band* m_currentBand = nullptr;
-    ReportDataSet* m_overrideDs = nullptr;
-    int m_overrideRow = -1;
     const MasterParts* m_active = nullptr;
     bool m_continuing = false;
     int m_rowsPlaced = 0;
@@ -939,9 +697,9 @@ private:
 } // namespace
 
 PreparedReport layOut(std::shared_ptr<const ReportDefinition> definition, const QHash<QString, ReportDataSet*>& dataSets,
-                      const PageSettings& page, const QDateTime& now)
+                      const PageSettings& page, const QDateTime& now, const PrepareProgress& progress)
 {
-    Preparer preparer(std::move(definition), dataSets, page, now);
+    Preparer preparer(std::move(definition), dataSets, page, now, progress);
     return preparer.run();
 }
 

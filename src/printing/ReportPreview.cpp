@@ -2,6 +2,7 @@
 
 #include "printing/Report.h"
 #include "printing/ReportError.h"
+#include "printing/ReportPageView.h"
 #include "printing/ReportRenderer.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
@@ -16,7 +17,6 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -24,6 +24,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kCustomZoom = -3;  // the zoom box's entry for a zoom not in its list
+
+} // namespace
 
 ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prepared, QWidget* parent)
     : QDialog(parent), m_report(report), m_prepared(std::move(prepared)), m_printer(QPrinter::HighResolution)
@@ -37,9 +44,10 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
     syncPrinter();
-    m_view = new QPrintPreviewWidget(&m_printer, this);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updateNavigation);
+    m_view = new ReportPageView(this);
+    m_view->setReport(&m_prepared);
+    connect(m_view, &ReportPageView::currentPageChanged, this, &ReportPreview::updateNavigation);
+    connect(m_view, &ReportPageView::zoomChanged, this, &ReportPreview::showZoom);
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -61,7 +69,7 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     bar->addWidget(exportButton);
     bar->addSeparator();
 
-    QAction* zoomOut = bar->addAction(QStringLiteral("Uzaklaştır"), this, [this] { m_view->zoomOut(1.25); updateNavigation(); });
+    QAction* zoomOut = bar->addAction(QStringLiteral("Uzaklaştır"), this, [this] { m_view->zoomOut(); });
     zoomOut->setShortcut(QKeySequence::ZoomOut);
     m_zoom = new QComboBox(bar);
     m_zoom->setEditable(false);
@@ -76,13 +84,11 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
             m_view->fitToWidth();
         else if (z == -2)
             m_view->fitInView();
-        else {
-            m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            m_view->setZoomFactor(z / 100.0);
-        }
+        else if (z > 0)
+            m_view->setZoom(z / 100.0);
     });
     bar->addWidget(m_zoom);
-    QAction* zoomIn = bar->addAction(QStringLiteral("Yakınlaştır"), this, [this] { m_view->zoomIn(1.25); updateNavigation(); });
+    QAction* zoomIn = bar->addAction(QStringLiteral("Yakınlaştır"), this, [this] { m_view->zoomIn(); });
     zoomIn->setShortcut(QKeySequence::ZoomIn);
     bar->addSeparator();
 
@@ -113,8 +119,7 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     layout->addWidget(m_view, 1);
     layout->addWidget(m_status);
 
-    m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    m_view->setZoomFactor(1.0);
+    m_view->setZoom(1.0);
     updateNavigation();
 }
 
@@ -132,18 +137,30 @@ int ReportPreview::currentPage() const
 
 void ReportPreview::syncPrinter()
 {
-    m_printer.setFullPage(true);
-    m_printer.setPageLayout(report::pageLayoutFor(m_prepared.page, true));
+    report::preparePrinter(m_printer, m_prepared.page);
     m_printer.setDocName(windowTitle());
 }
 
-void ReportPreview::paintPages(QPrinter* printer)
+// The zoom box names the zoom the view has, however it got there.
+void ReportPreview::showZoom(double zoom)
 {
-    QPainter painter(printer);
-    for (int i = 0; i < m_prepared.pageCount(); ++i) {
-        if (i > 0)
-            printer->newPage();
-        report::renderPage(painter, m_prepared.pages[size_t(i)]);
+    const int percent = int(std::lround(zoom * 100));
+    const QSignalBlocker block(m_zoom);
+    const int listed = m_zoom->findData(percent);
+    const int custom = m_zoom->findData(kCustomZoom);
+    if (listed >= 0) {
+        if (custom >= 0)
+            m_zoom->removeItem(custom);
+        m_zoom->setCurrentIndex(m_zoom->findData(percent));
+        return;
+    }
+    const QString text = QStringLiteral("%%1").arg(percent);
+    if (custom >= 0) {
+        m_zoom->setItemText(custom, text);
+        m_zoom->setCurrentIndex(custom);
+    } else {
+        m_zoom->insertItem(0, text, kCustomZoom);
+        m_zoom->setCurrentIndex(0);
     }
 }
 
@@ -186,7 +203,7 @@ void ReportPreview::pageSetup()
         m_report.setPageOverride(report::pageSettingsFrom(m_printer.pageLayout()));
         m_prepared = m_report.prepare();
         syncPrinter();
-        m_view->updatePreview();
+        m_view->setReport(&m_prepared);
         updateNavigation();
     });
 }

@@ -7,7 +7,7 @@
 
 class QComboBox;
 class QLabel;
-class QPrintPreviewWidget;
+class ReportPageView;
 class QSpinBox;
 
 namespace report {
@@ -15,7 +15,8 @@ class Report;
 }
 
 // The preview of a prepared report: a modal, maximised window with print, page set-up, zoom,
-// page navigation and export to PDF, PNG images and CSV.
+// page navigation and export to PDF, PNG images and CSV. The pages on screen are drawn as the
+// PDF and the printer draw them.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
     int pageCount() const;
     int currentPage() const;
     QPrinter& printer() { return m_printer; }
-    QPrintPreviewWidget* view() const { return m_view; }
+    ReportPageView* view() const { return m_view; }
+    QComboBox* zoomBox() const { return m_zoom; }
 
     // Exports without asking for a file name; false when cancelled or failed (the failure is
     // shown to the person).
@@ -45,7 +47,7 @@ public slots:
     void goToPage(int page);
 
 private:
-    void paintPages(QPrinter* printer);
+    void showZoom(double zoom);
     void syncPrinter();
     void updateNavigation();
     QString askFile(const QString& title, const QString& filter, const QString& suffix);
@@ -55,7 +57,7 @@ private:
     report::Report& m_report;
     report::PreparedReport m_prepared;
     QPrinter m_printer;
-    QPrintPreviewWidget* m_view = nullptr;
+    ReportPageView* m_view = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageTotal = nullptr;
     QComboBox* m_zoom = nullptr;

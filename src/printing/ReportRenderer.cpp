@@ -1,15 +1,18 @@
 #include "printing/ReportRenderer.h"
 
 #include "printing/ReportError.h"
+#include "printing/TextFit.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
@@ -17,8 +20,6 @@
 namespace report {
 
 namespace {
-
-constexpr double kGapX = kTextGapX;
 
 struct Scale
 {
@@ -56,7 +57,7 @@ void drawText(QPainter& p, const Scale& s, const PreparedItem& item)
             p.save();
             p.setClipRect(r, Qt::IntersectClip);
         }
-        p.setFont(o.font);
+        p.setFont(fontOf(item));
         p.setPen(o.fontSpec.color);
         const double left = item.rect.left() + kGapX;
         const double width = std::max(0.0, item.rect.width() - 2 * kGapX);
@@ -216,8 +217,16 @@ bool exportImages(const PreparedReport& report, const QString& path, int dpi, co
             renderPage(painter, page);
         }
         const QString file = numbered(path, i + 1, total);
-        if (!image.save(file, "PNG"))
-            cannotWrite(file);
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            cannotWrite(file, out.errorString());
+        QImageWriter writer(&out, "png");
+        if (!writer.write(image)) {
+            out.cancelWriting();
+            cannotWrite(file, writer.errorString());
+        }
+        if (!out.commit())
+            cannotWrite(file, out.errorString());
         if (files)
             files->append(file);
         if (progress && !progress(i + 1, total))
@@ -251,10 +260,40 @@ bool exportCsv(const PreparedReport& report, const QString& path, const Progress
     return true;
 }
 
+void preparePrinter(QPrinter& printer, const PageSettings& page)
+{
+    // The layout first: setting it switches full-page mode off again.
+    printer.setPageLayout(pageLayoutFor(page, true));
+    printer.setFullPage(true);
+}
+
+QString printerFailure(const QPrinter& printer)
+{
+    const QString why = [&] {
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            QFile probe(printer.outputFileName());
+            return QStringLiteral("\"%1\" dosyası yazılamadı (%2).")
+                .arg(QDir::toNativeSeparators(printer.outputFileName()),
+                     probe.open(QIODevice::WriteOnly) ? QStringLiteral("bilinmeyen hata") : probe.errorString());
+        }
+        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        if (installed.isEmpty())
+            return printer.printerName().isEmpty()
+                ? QStringLiteral("bu bilgisayarda kurulu bir yazıcı yok.")
+                : QStringLiteral("\"%1\" adlı yazıcı bulunamadı; bu bilgisayarda kurulu bir yazıcı yok.")
+                      .arg(printer.printerName());
+        if (!installed.contains(printer.printerName()))
+            return QStringLiteral("\"%1\" adlı yazıcı bulunamadı. Kurulu yazıcılar: %2.")
+                .arg(printer.printerName(), installed.join(QStringLiteral(", ")));
+        return QStringLiteral("\"%1\" yazıcısı işi kabul etmedi; yazıcının açık ve bağlı olduğunu denetleyin.")
+            .arg(printer.printerName());
+    }();
+    return QStringLiteral("Yazıcıya yazdırılamadı: %1").arg(why);
+}
+
 bool printReport(const PreparedReport& report, QPrinter& printer, const Progress& progress)
 {
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(report.page, true));
+    preparePrinter(printer, report.page);
     const int total = report.pageCount();
     int from = 1, to = total;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -263,7 +302,11 @@ bool printReport(const PreparedReport& report, QPrinter& printer, const Progress
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("Yazıcıya yazdırılamadı: %1").arg(printer.printerName()));
+        throw ReportError(printerFailure(printer));
+    // Pages are laid out from the paper's corner; a driver that keeps its margins anyway
+    // would put the painter's origin at the margin.
+    painter.translate(printer.paperRect(QPrinter::DevicePixel).topLeft()
+                      - printer.pageRect(QPrinter::DevicePixel).topLeft());
     for (int page = from; page <= to; ++page) {
         if (page > from)
             printer.newPage();

@@ -11,9 +11,6 @@ class QPrinter;
 
 namespace report {
 
-// The text gaps inside a text's rectangle, in mm.
-constexpr double kTextGapX = 0.5;
-
 // Called after each page or row block: (done, total); returning false cancels.
 using Progress = std::function<bool(int done, int total)>;
 
@@ -37,6 +34,10 @@ bool exportImages(const PreparedReport& report, const QString& path, int dpi = 1
                   const Progress& progress = {}, QStringList* files = nullptr);
 // The master bands' rows, separated by ';', UTF-8.
 bool exportCsv(const PreparedReport& report, const QString& path, const Progress& progress = {});
+// Sets the printer to the report's paper, drawn from the paper's corner as on a PDF.
+void preparePrinter(QPrinter& printer, const PageSettings& page);
+// Why a printer refused to start, in Turkish, naming the printer.
+QString printerFailure(const QPrinter& printer);
 // Prints the pages the printer's range asks for (all when none).
 bool printReport(const PreparedReport& report, QPrinter& printer, const Progress& progress = {});
 

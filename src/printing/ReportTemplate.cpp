@@ -22,6 +22,20 @@ const BandTypeName kBandTypes[] = {
     {BandType::Footer, "Footer"}, {BandType::PageFooter, "PageFooter"}, {BandType::Summary, "Summary"},
 };
 
+// The attributes each element may carry; anything else is a misspelling that would silently
+// change the printout, so the reader refuses it.
+const QStringList kReportAttrs{"name", "title"};
+const QStringList kVariableAttrs{"name", "category"};
+const QStringList kPageAttrs{"paper", "width", "height", "orientation", "margins", "left", "top", "right",
+                             "bottom", "font", "fontSize"};
+const QStringList kBandAttrs{"type", "name", "height", "dataset", "master", "condition", "sortBy", "stretch",
+                             "repeat", "printOnFirstPage", "printOnLastPage", "printIfEmpty", "printIf"};
+const QStringList kObjectAttrs{"name", "left", "top", "width", "height", "frameWidth", "lineWidth", "frameColor",
+                               "lineColor", "frameStyle", "lineStyle", "printIf"};
+const QStringList kTextAttrs{"font", "size", "bold", "italic", "underline", "color", "align", "valign", "wrap",
+                             "frame", "fill", "numberFormat", "dateFormat", "csv"};
+const QStringList kPictureAttrs{"file", "keepAspect"};
+
 class Reader
 {
 public:
@@ -31,14 +45,17 @@ public:
     std::unique_ptr<ReportDefinition> read()
     {
         auto def = std::make_unique<ReportDefinition>();
+        def->origin = m_origin;
         if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("report"))
             fail(QStringLiteral("kök öğe <report> değil"));
+        checkAttributes(QStringLiteral("<report>"), {&kReportAttrs});
         def->name = attr("name");
         def->title = attr("title");
         bool sawPage = false;
         while (m_xml.readNextStartElement()) {
             const auto n = m_xml.name();
             if (n == QLatin1String("variable")) {
+                checkAttributes(QStringLiteral("<variable>"), {&kVariableAttrs});
                 Variable v;
                 v.name = attr("name");
                 v.category = attr("category");
@@ -52,7 +69,7 @@ public:
                 sawPage = true;
                 readPage(*def);
             } else {
-                m_xml.skipCurrentElement();
+                unknownElement(QStringLiteral("<report>"));
             }
         }
         if (m_xml.hasError())
@@ -68,6 +85,25 @@ private:
     {
         throw ReportError(QStringLiteral("Rapor şablonu okunamadı: %1 (satır %2): %3")
                               .arg(m_origin).arg(m_xml.lineNumber()).arg(what));
+    }
+
+    [[noreturn]] void unknownElement(const QString& parent)
+    {
+        fail(QStringLiteral("%1 içinde bilinmeyen öğe <%2>").arg(parent, m_xml.name().toString()));
+    }
+
+    void checkAttributes(const QString& owner, std::initializer_list<const QStringList*> allowed)
+    {
+        for (const QXmlStreamAttribute& a : m_xml.attributes()) {
+            const QString name = a.name().toString();
+            if (!a.namespaceUri().isEmpty())
+                continue;
+            bool known = false;
+            for (const QStringList* list : allowed)
+                known = known || list->contains(name);
+            if (!known)
+                fail(QStringLiteral("%1: bilinmeyen özellik \"%2\"").arg(owner, name));
+        }
     }
 
     QString attr(const char* name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
@@ -118,6 +154,7 @@ private:
 
     void readPage(ReportDefinition& def)
     {
+        checkAttributes(QStringLiteral("<page>"), {&kPageAttrs});
         PageSettings& p = def.page;
         const QString paper = attr("paper").toUpper();
         QSizeF size(210, 297);
@@ -144,10 +181,8 @@ private:
 
         QHash<QString, int> counters;
         while (m_xml.readNextStartElement()) {
-            if (m_xml.name() != QLatin1String("band")) {
-                m_xml.skipCurrentElement();
-                continue;
-            }
+            if (m_xml.name() != QLatin1String("band"))
+                unknownElement(QStringLiteral("<page>"));
             auto band = std::make_unique<Band>();
             const QString type = attr("type");
             bool known = false;
@@ -162,6 +197,7 @@ private:
             const QString typeName = bandTypeName(band->type);
             band->name = has("name") ? attr("name") : typeName + QString::number(counters[typeName] + 1);
             counters[typeName] += 1;
+            checkAttributes(QStringLiteral("%1 bandı").arg(band->name), {&kBandAttrs});
             if (def.findBand(band->name))
                 fail(QStringLiteral("iki bant aynı adı taşıyor: %1").arg(band->name));
             band->height = number("height", 0);
@@ -179,9 +215,9 @@ private:
                 fail(QStringLiteral("%1 bandının veri kümesi (dataset) yok").arg(band->name));
             if (band->type == BandType::GroupHeader && band->condition.isEmpty())
                 fail(QStringLiteral("%1 bandının koşulu (condition) yok").arg(band->name));
-            band->conditionExpr = parse(band->condition, band->name);
-            band->sortExpr = parse(band->sortBy, band->name);
-            band->printIfExpr = parse(band->printIf, band->name);
+            band->conditionExpr = parse(band->condition, QStringLiteral("%1 bandı").arg(band->name));
+            band->sortExpr = parse(band->sortBy, QStringLiteral("%1 bandı").arg(band->name));
+            band->printIfExpr = parse(band->printIf, QStringLiteral("%1 bandı").arg(band->name));
             readObjects(*band);
             def.bands.push_back(std::move(band));
         }
@@ -210,12 +246,17 @@ private:
                 obj->kind = ReportObject::Kind::Line;
             else if (n == QLatin1String("picture"))
                 obj->kind = ReportObject::Kind::Picture;
-            else {
-                m_xml.skipCurrentElement();
-                continue;
-            }
+            else
+                unknownElement(QStringLiteral("%1 bandı").arg(band.name));
             ++counter;
             obj->name = has("name") ? attr("name") : QStringLiteral("%1.%2").arg(band.name).arg(counter);
+            const QString owner = QStringLiteral("%1 bandı, %2 nesnesi").arg(band.name, obj->name);
+            if (obj->kind == ReportObject::Kind::Text)
+                checkAttributes(owner, {&kObjectAttrs, &kTextAttrs});
+            else if (obj->kind == ReportObject::Kind::Picture)
+                checkAttributes(owner, {&kObjectAttrs, &kPictureAttrs});
+            else
+                checkAttributes(owner, {&kObjectAttrs});
             obj->rect = QRectF(number("left", 0), number("top", 0), number("width", 0), number("height", 0));
             obj->frameWidth = number("frameWidth", has("lineWidth") ? number("lineWidth", 0.2) : 0.2);
             obj->frameColor = color(has("frameColor") ? "frameColor" : "lineColor", Qt::black);
@@ -223,9 +264,9 @@ private:
             obj->frameStyle = style == QLatin1String("dash") ? Qt::DashLine
                 : style == QLatin1String("dot") ? Qt::DotLine : Qt::SolidLine;
             obj->printIf = attr("printIf");
-            obj->printIfExpr = parse(obj->printIf, obj->name);
+            obj->printIfExpr = parse(obj->printIf, owner);
             if (obj->kind == ReportObject::Kind::Text)
-                readText(*obj);
+                readText(*obj, owner);
             else if (obj->kind == ReportObject::Kind::Picture)
                 readPicture(*obj);
             else
@@ -234,7 +275,7 @@ private:
         }
     }
 
-    void readText(ReportObject& o)
+    void readText(ReportObject& o, const QString& owner)
     {
         o.fontSpec = m_pageFont;
         if (has("font"))
@@ -273,7 +314,7 @@ private:
         o.fill = color("fill", QColor());
         o.numberFormat = attr("numberFormat");
         o.dateFormat = attr("dateFormat");
-        const QString owner = o.name;
+        o.csvColumn = attr("csv");
         o.text = m_xml.readElementText();
         try {
             o.parsed = parseText(o.text);

@@ -64,6 +64,7 @@ struct ReportObject
     QString dateFormat;       // e.g. "dd.mm.yyyy"
     QString printIf;
     NodePtr printIfExpr;
+    QString csvColumn;        // a report without data rows exports these objects as its one record
 
     // Picture
     QImage image;
@@ -105,6 +106,7 @@ struct Variable
 
 struct ReportDefinition
 {
+    QString origin;  // the template file (or what stands for it), named in every message
     QString name;
     QString title;
     PageSettings page;

@@ -7,6 +7,9 @@
 #include "ui/ErrorGuard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 
@@ -75,12 +78,42 @@ bool TFrmYazdirDizayn::showReport()
 {
     if (m_loadFailed)
         return false;
-    report::PreparedReport prepared;
-    if (!guarded(this, [&] { prepared = m_report.prepare(); }))
+    QWidget* parent = isVisible() ? this : QApplication::activeWindow();
+    std::optional<report::PreparedReport> prepared;
+    if (!guarded(this, [&] { prepared = prepareWithProgress(parent); }) || !prepared)
         return false;
-    ReportPreview preview(m_report, std::move(prepared), isVisible() ? this : QApplication::activeWindow());
+    ReportPreview preview(m_report, std::move(*prepared), parent);
     dialogs().showModal(&preview);
     return true;
+}
+
+// A long report shows how far it got and can be cancelled; a short one shows nothing.
+std::optional<report::PreparedReport> TFrmYazdirDizayn::prepareWithProgress(QWidget* parent)
+{
+    QProgressDialog progress(QStringLiteral("Rapor hazırlanıyor..."), QStringLiteral("İptal"), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("RaporHazirlaniyor"));
+    progress.setWindowTitle(QStringLiteral("Rapor"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.reset();  // stops the dialog's own timer: it comes up only when preparing is slow
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    auto result = m_report.prepare([&](int page) {
+        if (clock.elapsed() < m_progressDelayMs)
+            return true;
+        if (!progress.isVisible()) {
+            progress.show();
+            emit preparing(&progress);
+        }
+        progress.setLabelText(QStringLiteral("Rapor hazırlanıyor... %1. sayfa").arg(page));
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    return result;
 }
 
 bool TFrmYazdirDizayn::printTemplate(const QString& fileName, const QList<QPair<QString, QString>>& variables)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class Connection;
+class QProgressDialog;
 class Query;
 class ReportDataSet;
 
@@ -38,9 +39,11 @@ public:
     bool loadTemplate(const QString& path);
     void setVariable(const QString& name, const QString& expression);
     // Prepares the report and shows it in the modal preview. An error in the template or its
-    // data (a field that does not exist, ...) is shown and no preview opens. False when
-    // nothing was shown.
+    // data (a field that does not exist, ...) is shown and no preview opens. Preparing that
+    // takes longer than the progress delay shows a cancellable progress dialog; cancelled,
+    // nothing opens. False when nothing was shown.
     bool showReport();
+    void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
     // The whole print: template file name in Yazdir, variables in order, preview.
     bool printTemplate(const QString& fileName, const QList<QPair<QString, QString>>& variables);
@@ -51,8 +54,15 @@ public:
     // Opens the catalogue rows whose code is 'code' (bound as a parameter).
     void YaziciDosyaBul(const QString& code);
 
+signals:
+    // The progress dialog of a long preparation has come up.
+    void preparing(QProgressDialog* progress);
+
 private:
+    std::optional<report::PreparedReport> prepareWithProgress(QWidget* parent);
+
     Query* m_adoYazdir = nullptr;
+    int m_progressDelayMs = 500;
     QString m_programFolder;
     report::Report m_report;
     bool m_loadFailed = false;

@@ -58,6 +58,15 @@ QString AppSettings::value(const char* key) const
     return stored.isValid() ? stored.toString() : defaultValue(key);
 }
 
+bool AppSettings::setValue(const char* key, const QString& value)
+{
+    createPrivateFile(m_filePath);   // when the start could not make it
+    QSettings file(m_filePath, QSettings::IniFormat);
+    file.setValue(QString::fromLatin1(key), value);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
 QString AppSettings::databasePassword() const { return value(DatabasePasswordKey); }
 QString AppSettings::repairPassword() const { return value(RepairPasswordKey); }
 QString AppSettings::maintenanceCode() const { return value(MaintenanceCodeKey); }

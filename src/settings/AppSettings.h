@@ -34,6 +34,8 @@ public:
 
     // The value of a key as the file holds it now, or its default when the file lacks it.
     QString value(const char* key) const;
+    // Writes a value into the file; false when the file could not be written.
+    bool setValue(const char* key, const QString& value);
     // The built-in default of a key (empty for an unknown key).
     static QString defaultValue(const char* key);
 

@@ -1,17 +1,20 @@
 #pragma once
 
-// The values the settings window holds. Every run starts from these defaults; nothing here is
-// saved. The cash box list, the cash book and the movement list read the first three each time
-// they apply the settings to themselves.
+// The values the settings window holds, with their defaults; the window keeps them in
+// "Ini/Ayarlar.ini" (SettingsFile). The cash box list, the cash book and the movement list read
+// the first three each time they apply the settings to themselves.
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 struct CodeDefinition
 {
     QString prefix;
     int value = 1;
+    bool operator==(const CodeDefinition&) const = default;
 };
 
 // A colour as 0xRRGGBB.
@@ -21,6 +24,7 @@ struct GradientValue
 {
     RgbValue from;
     RgbValue to;
+    bool operator==(const GradientValue&) const = default;
 };
 
 struct SettingsValues
@@ -49,12 +53,13 @@ struct SettingsValues
     bool backgroundPictureFit = false;       // CbArkaPlanResmiUygunBoyut
     QString backgroundPicturePath;           // EdtArkaPlanResimYolu
 
-    // Colours (the form colour follows the system's button face and is not held here).
+    // Colours.
     GradientValue blueGradient{0xCAE4FF, 0xFFFFFF};     // STLGradMavi
     GradientValue buttonGradient{0xFFFFFF, 0x9BCDFF};   // STLButon
     GradientValue goldGradient{0xDAD6B6, 0xFFFFFF};     // STLGradAltin
     RgbValue panelColour = 0xCAE4FF;                    // STLPanel
     RgbValue searchPanelColour = 0xFDF0B5;              // STLPanelArama
+    std::optional<RgbValue> formColour;  // STLFormRengi: none follows the system's button face
 
     // Fixed definitions.
     QString vatRate = QStringLiteral("18");                       // EdtKDVOran
@@ -84,4 +89,6 @@ struct SettingsValues
     bool protectCheques = false;             // CBPSCekSenet
     bool screenSaver = false;                // CBEkranKoruyucu
     QString screenSaverMinutes = QStringLiteral("1");  // EdtEkranKorumaSure
+
+    bool operator==(const SettingsValues&) const = default;
 };

@@ -58,7 +58,10 @@ void DataGrid::followQuery()
     m_syncing = true;
     const int row = q->isOpen() ? q->recNo() : -1;
     if (row >= 0 && row < m_model->rowCount()) {
-        const int column = std::max(currentIndex().column(), 0);
+        int column = std::max(currentIndex().column(), 0);
+        // A hidden column cannot be scrolled to: the first shown one is.
+        while (column + 1 < m_model->columnCount() && isColumnHidden(column))
+            ++column;
         const auto rows = selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate;
         selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect | rows);
         scrollTo(m_model->index(row, column));

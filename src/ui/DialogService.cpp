@@ -1,7 +1,9 @@
 #include "ui/DialogService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -36,6 +38,17 @@ public:
     }
 
     int showModal(QDialog* dialog) override { return dialog->exec(); }
+
+    std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override
+    {
+        const QColor colour = QColorDialog::getColor(initial, parent);
+        return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+    }
+
+    QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    }
 };
 
 DialogService* g_installed = nullptr;

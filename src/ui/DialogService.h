@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
+#include <optional>
 
 class QWidget;
 class QDialog;
@@ -23,6 +25,11 @@ public:
                           Icon icon = Icon::Question) = 0;
     // Shows a dialog modally and returns its result code (QDialog::Accepted / Rejected).
     virtual int showModal(QDialog* dialog) = 0;
+    // The colour dialog, starting on initial; nothing when the person cancels.
+    virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;
+    // The open-file dialog with a name filter ("Resimler (*.png *.jpg)"); an empty text when
+    // the person cancels.
+    virtual QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter) = 0;
 
     // The service in force; Qt's boxes unless a test installed another one.
     static DialogService& instance();

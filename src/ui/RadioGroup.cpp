@@ -2,12 +2,14 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QRadioButton>
 
-RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent, Qt::Orientation orientation)
     : QGroupBox(caption, parent), m_items(items), m_group(new QButtonGroup(this))
 {
-    auto* layout = new QHBoxLayout(this);
+    QBoxLayout* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
+                                                       : new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
         m_group->addButton(b, i);

@@ -12,7 +12,8 @@ class RadioGroup : public QGroupBox
     Q_OBJECT
 
 public:
-    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr,
+               Qt::Orientation orientation = Qt::Horizontal);
 
     int itemIndex() const;
     // An index outside the items chooses none.

@@ -369,14 +369,15 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     QApplication::setActiveWindow(w);
     w->MNUKasaListe->setFocus();
     QStringList walked{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(walked, (QStringList{QStringLiteral("MNUKasaListe"), QStringLiteral("mnuKasaOdemeTahsilat"),
                                    QStringLiteral("mnuKasaDefteri"), QStringLiteral("mnuKasaHareketList"),
                                    QStringLiteral("mnuGunlukKasaHareket"), QStringLiteral("cxLabel1"),
-                                   QStringLiteral("mnuIletisim"), QStringLiteral("mnuKapat")}));
+                                   QStringLiteral("mnuAyarlar"), QStringLiteral("mnuIletisim"),
+                                   QStringLiteral("mnuKapat")}));
     w->mnuIletisim->setFocus();
     QTest::keyClick(w->mnuIletisim, Qt::Key_Space);
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -384,27 +385,26 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Balserno Cu Hakkında"));
     EXPECT_EQ(result, int(QDialog::Accepted));
 
-    // The box list, the movement entry and the movement list open modally; the cash entry
-    // starts a new movement.
+    // Every window of the menu opens modally; the cash entry starts a new movement.
     dialogs.onModal = [](QDialog*) { return int(QDialog::Rejected); };
     emit w->MNUKasaListe->clicked();
     emit w->mnuKasaOdemeTahsilat->clicked();
+    emit w->mnuKasaDefteri->clicked();
     emit w->mnuKasaHareketList->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 4);
-    EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("KASALAR"));
-    EXPECT_EQ(dialogs.shown[2].caption, QStringLiteral("KASA HAREKET EKLE"));
-    EXPECT_EQ(dialogs.shown[3].caption, QStringLiteral("KASA HAREKETLERİ"));
-
-    // Entries whose windows are not there yet do nothing.
-    for (auto* entry : {w->mnuKasaDefteri, w->mnuGunlukKasaHareket})
-        emit entry->clicked();
-    EXPECT_EQ(dialogs.shown.size(), 4);
+    emit w->mnuGunlukKasaHareket->clicked();
+    emit w->mnuAyarlar->clicked();
+    const QStringList captions{QStringLiteral("KASALAR"), QStringLiteral("KASA HAREKET EKLE"),
+                               QStringLiteral("KASA DEFTERİ"), QStringLiteral("KASA HAREKETLERİ"),
+                               QStringLiteral("KASA HARAKET ANALİZLERİ"), QStringLiteral("Balserno Ayarlar")};
+    ASSERT_EQ(dialogs.shown.size(), 1 + captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(dialogs.shown[1 + i].caption, captions[i]);
 
     // The companion offer asks first; answered No, nothing is downloaded.
     emit w->cxLabel1->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 5);
-    EXPECT_EQ(dialogs.shown[4].kind, QStringLiteral("question"));
-    EXPECT_EQ(dialogs.shown[4].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
+    ASSERT_EQ(dialogs.shown.size(), 8);
+    EXPECT_EQ(dialogs.shown[7].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[7].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe.part")));
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);

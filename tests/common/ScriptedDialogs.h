@@ -22,6 +22,10 @@ public:
     std::deque<bool> answers;
     // Called for each modal showing with the dialog; returns the dialog's result.
     std::function<int(QDialog*)> onModal;
+    // Answers for the next colour and file dialogs, in order; beyond the script they are
+    // cancelled.
+    std::deque<std::optional<QColor>> colours;
+    std::deque<QString> files;
     // Everything shown, in order.
     QList<Shown> shown;
 
@@ -48,6 +52,18 @@ public:
         return a;
     }
 
+    std::optional<QColor> chooseColour(QWidget*, const QColor& initial) override
+    {
+        shown.append({QStringLiteral("colour"), QString(), initial.name()});
+        return next(colours);
+    }
+
+    QString chooseOpenFile(QWidget*, const QString& caption, const QString& filter) override
+    {
+        shown.append({QStringLiteral("file"), caption, filter});
+        return next(files).value_or(QString());
+    }
+
     int showModal(QDialog* dialog) override
     {
         shown.append({QStringLiteral("modal"), dialog->windowTitle(), dialog->objectName()});
@@ -58,5 +74,25 @@ public:
         dialog->hide();
         dialog->setResult(result);
         return result;
+    }
+
+private:
+    template <typename T>
+    static std::optional<T> next(std::deque<T>& script)
+    {
+        if (script.empty())
+            return std::nullopt;
+        T answer = script.front();
+        script.pop_front();
+        return answer;
+    }
+    template <typename T>
+    static std::optional<T> next(std::deque<std::optional<T>>& script)
+    {
+        if (script.empty())
+            return std::nullopt;
+        std::optional<T> answer = script.front();
+        script.pop_front();
+        return answer;
     }
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,4 +105,87 @@ TEST(ReportExport, ImagesOnePerPageAndCsvRows)
     EXPECT_FALSE(exportPdf(p, cancelled, [](int, int) { return false; }));
     EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_THROW(exportPdf(p, QStringLiteral("/nonexistent-dir/x.pdf")), ReportError);
+}
+
+namespace {
+
+// The first page of a PDF as an image, through poppler (as a person would look at it).
+QImage pdfPage(const QString& pdf, int dpi)
+{
+    QProcess p;
+    const QString stem = pdf + QStringLiteral("-page");
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                                         QStringLiteral("-png"), pdf, stem});
+    p.waitForFinished(60000);
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// The smallest rectangle holding every non-white pixel.
+QRect inkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST(ReportExport, PrintedPagesSitWhereThePdfPutsThem)
+{
+    QTemporaryDir tmp;
+    BuiltIn b(80);
+    const PreparedReport p = b.report.prepare();
+    const QString exported = QDir(tmp.path()).filePath(QStringLiteral("disa.pdf"));
+    ASSERT_TRUE(exportPdf(p, exported));
+    // A printer as the preview sets one up for "Yazdır", writing PDF instead of paper.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = QDir(tmp.path()).filePath(QStringLiteral("yazici.pdf"));
+    printer.setOutputFileName(printed);
+    preparePrinter(printer, p.page);
+    ASSERT_TRUE(printReport(p, printer));
+
+    constexpr int dpi = 50;  // a pixel is half a millimetre
+    const QImage a = pdfPage(exported, dpi), b2 = pdfPage(printed, dpi);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b2.size());
+    const QRect inkA = inkBox(a), inkB = inkBox(b2);
+    EXPECT_LE((inkA.topLeft() - inkB.topLeft()).manhattanLength(), 2) << "shifted on paper";
+    EXPECT_LE((inkA.bottomRight() - inkB.bottomRight()).manhattanLength(), 2);
+}
+
+TEST(ReportExport, FailuresSayWhy)
+{
+    BuiltIn b(3);
+    const PreparedReport p = b.report.prepare();
+    QTemporaryDir tmp;
+    // A file in a folder that does not exist.
+    for (const auto& write : std::initializer_list<std::function<void()>>{
+             [&] { exportImages(p, QStringLiteral("/nonexistent-dir/x.png")); },
+             [&] { exportPdf(p, QStringLiteral("/nonexistent-dir/x.pdf")); },
+             [&] { exportCsv(p, QStringLiteral("/nonexistent-dir/x.csv")); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("/nonexistent-dir/x.")));
+            EXPECT_TRUE(e.text().contains(QLatin1Char('('))) << "no reason: " << e.text().toStdString();
+        }
+    }
+    // A printer that is not there is named, with the reason.
+    QPrinter printer;
+    printer.setPrinterName(QStringLiteral("Muhasebe Yazıcısı 3"));
+    try {
+        printReport(p, printer);
+        ADD_FAILURE() << "printed to a printer that does not exist";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Yazıcıya yazdırılamadı: "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("yazıcı"), Qt::CaseInsensitive));
+        EXPECT_GT(e.text().size(), QStringLiteral("Yazıcıya yazdırılamadı: Muhasebe Yazıcısı 3").size() + 10)
+            << e.text().toStdString();
+    }
 }

@@ -43,7 +43,6 @@ TEST(ReportExpression, TableOfCases)
         {"[FormatDateTime('dd.mm.yyyy', Date)]", "11.12.2026"},
         {"[UpperCase('istanbul ılık')]", "İSTANBUL ILIK"},
         {"no brackets at all", "no brackets at all"},
-        {"[unclosed", "[unclosed"},
         {"[Page#] / [TotalPages#]", "1 / 1"},
     };
     Report r;
@@ -60,7 +59,7 @@ TEST(ReportExpression, SyntaxErrorsNameTheExpression)
 {
     Report r;
     r.setLocale(fixtures::turkish());
-    for (const char* bad : {"[1 +]", "[(1]", "[Foo(1)]", "['a' 'b']", "[SUM(1,)]"}) {
+    for (const char* bad : {"[1 +]", "[(1]", "[Foo(1)]", "['a' 'b']", "[SUM(1,)]", "Toplam [1 + 2"}) {
         try {
             show(QString::fromUtf8(bad), r);
             ADD_FAILURE() << "no error for " << bad;

@@ -1,12 +1,14 @@
 #include "Fixtures.h"
 #include "common/ScriptedDialogs.h"
+#include "printing/ReportPageView.h"
 #include "printing/ReportPreview.h"
 #include "printing/TFrmYazdirDizayn.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QPrintPreviewWidget>
+#include <QComboBox>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,4 +107,42 @@ TEST_F(HolderFixture, PreparationErrorNamesTheFieldAndOpensNoPreview)
     EXPECT_FALSE(holder->printTemplate(QStringLiteral("Eski.fr3"), {}));
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(dialogs.shown[1].text.contains(QStringLiteral("Eski.fr3")));
+}
+
+TEST_F(HolderFixture, PreviewZoomBoxFollowsTheZoom)
+{
+    writeTemplate(QStringLiteral("Liste.fr3"), report::builtInTemplateXml());
+    QStringList seen;
+    dialogs.onModal = [&](QDialog* d) {
+        auto* preview = qobject_cast<ReportPreview*>(d);
+        if (!preview)
+            return int(QDialog::Rejected);
+        seen << preview->zoomBox()->currentText();
+        preview->view()->zoomIn();
+        seen << preview->zoomBox()->currentText();
+        preview->view()->zoomOut();
+        preview->view()->zoomOut();
+        seen << preview->zoomBox()->currentText();
+        preview->view()->setZoom(1.5);
+        seen << preview->zoomBox()->currentText();
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(holder->printTemplate(QStringLiteral("Liste.fr3"), {}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("%100"), QStringLiteral("%125"), QStringLiteral("%80"), QStringLiteral("%150")}));
+}
+
+TEST_F(HolderFixture, CancellingALongPreparationShowsNothing)
+{
+    writeTemplate(QStringLiteral("Liste.fr3"), report::builtInTemplateXml());
+    moves->setCurrentRow(4);
+    holder->setProgressDelay(0);  // as if preparing took long
+    QString label;
+    QObject::connect(holder.get(), &TFrmYazdirDizayn::preparing, [&](QProgressDialog* progress) {
+        label = progress->labelText();
+        progress->cancel();
+    });
+    EXPECT_FALSE(holder->printTemplate(QStringLiteral("Liste.fr3"), {}));
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Rapor hazırlanıyor"))) << label.toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty());  // no preview, no message
+    EXPECT_EQ(moves->currentRow(), 4);
 }

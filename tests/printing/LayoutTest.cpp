@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "printing/ReportError.h"
+#include "printing/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +288,148 @@ TEST(ReportLayout, VariablesAreExpressions)
     r.loadFromXml(xml, QStringLiteral("t"));
     EXPECT_FALSE(r.hasVariable(QStringLiteral("B")));
     EXPECT_EQ(r.variable(QStringLiteral("A")), QStringLiteral("'x'"));
+}
+
+namespace {
+
+// One text object in a title band: width, font size, wrap, and the number format. The report
+// keeps the object its item points to.
+PreparedReport placeOne(const QString& object, const QVariant& value)
+{
+    auto ds = std::make_unique<MemoryReportDataSet>(QStringLiteral("D"), QStringList{QStringLiteral("V")});
+    ds->appendRow({value});
+    ds->setCurrentRow(0);
+    Report r;
+    r.setLocale(fixtures::turkish());
+    r.registerDataSet(ds.get());
+    r.loadFromXml(QStringLiteral("<report><page><band type=\"ReportTitle\" height=\"40\">%1</band></page></report>")
+                      .arg(object).toUtf8(), QStringLiteral("fit"));
+    return r.prepare();
+}
+
+double widestLine(const PreparedItem& item)
+{
+    double w = 0;
+    for (const QString& line : item.lines)
+        w = std::max(w, textWidthMm(fontOf(item), line));
+    return w;
+}
+
+} // namespace
+
+TEST(ReportLayout, APrintedFigureIsNeverCut)
+{
+    const QString big = QStringLiteral("9.999.999.999,99");
+    const QString name = QStringLiteral("ÇARŞI ŞUBESİ İKİNCİ KAT GÜNLÜK TAHSİLAT KASASI (İĞDIR)");
+    struct Case
+    {
+        const char* object;
+        QVariant value;
+        QString expected;  // the lines joined with '|'; empty: the value's text, whatever the size
+        bool shrunk;
+    };
+    const Case cases[] = {
+        // Wide enough: as it is.
+        {R"(<text left="0" top="0" width="40" height="5" size="8" align="right" numberFormat="###,###,##0.00">[D."V"]</text>)",
+         9999999999.99, big, false},
+        // A little too narrow: smaller type, every digit there.
+        {R"(<text left="0" top="0" width="20" height="5" size="8" align="right" numberFormat="###,###,##0.00">[D."V"]</text>)",
+         9999999999.99, big, true},
+        {R"(<text left="0" top="0" width="20" height="5" size="8" align="right">[D."V"]</text>)", 30015555648.73,
+         QStringLiteral("30015555648,73"), true},
+        // Far too narrow: visibly not a number, never a wrong one; and never wrapped.
+        {R"(<text left="0" top="0" width="10" height="9" size="8" wrap="true" numberFormat="###,###,##0.00">[D."V"]</text>)",
+         9999999999.99, QStringLiteral("###"), false},
+        // A name shrinks to fit, a wrapped text wraps in its box.
+        {R"(<text left="0" top="0" width="100" height="5" size="10" bold="true" align="center">[D."V"]</text>)", name,
+         name, true},
+        {R"(<text left="0" top="0" width="60" height="12" size="9" wrap="true">[D."V"]</text>)", name, QString(), false},
+    };
+    for (const Case& c : cases) {
+        const PreparedReport p = placeOne(QString::fromUtf8(c.object), c.value);
+        const PreparedItem& item = p.pages.at(0).items.at(0);
+        SCOPED_TRACE(c.object);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(item.lines.join(QLatin1Char('|')), c.expected);
+        }
+        else
+            EXPECT_EQ(item.lines.join(QLatin1Char(' ')), name);
+        EXPECT_EQ(item.fontSize > 0, c.shrunk) << item.fontSize;
+        EXPECT_LE(widestLine(item), item.rect.width() - 1.0 + 1e-6);
+        EXPECT_LE(item.lines.size() * item.lineHeight, item.rect.height() + 1e-6);
+    }
+
+    // A text that does not fit even at the smallest size ends in "…" inside its box.
+    const QString longText = QString(name + QLatin1Char(' ')).repeated(4);
+    for (const char* object : {R"(<text left="0" top="0" width="40" height="5" size="9">[D."V"]</text>)",
+                               R"(<text left="0" top="0" width="40" height="9" size="9" wrap="true">[D."V"]</text>)"}) {
+        const PreparedReport p = placeOne(QString::fromUtf8(object), longText);
+        const PreparedItem& item = p.pages.at(0).items.at(0);
+        SCOPED_TRACE(object);
+        ASSERT_FALSE(item.lines.isEmpty());
+        EXPECT_TRUE(item.lines.constLast().endsWith(QChar(0x2026))) << item.lines.join('|').toStdString();
+        EXPECT_LE(widestLine(item), item.rect.width() - 1.0 + 1e-6);
+        EXPECT_LE(item.lines.size() * item.lineHeight, item.rect.height() + 1e-6);
+    }
+}
+
+TEST(ReportLayout, CancelledPreparationGivesNothingAndLeavesTheDataSets)
+{
+    auto box = fixtures::boxes(QStringLiteral("FrAktifKasa"));
+    auto moves = fixtures::movements(QStringLiteral("KasaHareketleri"), 300);
+    moves->setCurrentRow(7);
+    Report r;
+    r.registerDataSet(box.get());
+    r.registerDataSet(moves.get());
+    QList<int> told;
+    const auto cancelled = r.prepare([&](int page) {
+        told << page;
+        return page < 3;
+    });
+    EXPECT_FALSE(cancelled.has_value());
+    EXPECT_EQ(told, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(moves->currentRow(), 7);
+    const auto whole = r.prepare([](int) { return true; });
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_GT(whole->pageCount(), 3);
+}
+
+TEST(ReportLayout, PageCountIsRightWhereverItIsPrinted)
+{
+    // In a page footer the count is filled in after one pass; in a row, in a text that also
+    // reads a field, or through a variable the report is laid out twice.
+    struct Case
+    {
+        const char* rowText;
+        const char* footerText;
+        const char* variable;
+    };
+    const Case cases[] = {
+        {"[M.\"Aciklama\"]", "[Page#]/[TotalPages#]", "''"},
+        {"[M.\"Aciklama\"] [TotalPages#]", "[Page#]/[TotalPages#]", "''"},
+        {"[M.\"Aciklama\"]", "[Page#]/[TotalPages#] [M.\"Aciklama\"]", "''"},
+        {"[M.\"Aciklama\"]", "[Page#]/[<V>]", "TotalPages#"},
+    };
+    auto m = fixtures::movements(QStringLiteral("M"), 100);
+    m->setCurrentRow(0);
+    for (const Case& c : cases) {
+        const QString xml = QStringLiteral(R"xml(<report><variable name="V">%3</variable><page paper="A5">
+          <band type="MasterData" name="Rows" dataset="M" height="6"><text left="0" top="0" width="120" height="6">%1</text></band>
+          <band type="PageFooter" name="PF" height="6"><text left="0" top="0" width="120" height="6">%2</text></band>
+        </page></report>)xml").arg(QString::fromUtf8(c.rowText).toHtmlEscaped(), QString::fromUtf8(c.footerText).toHtmlEscaped(),
+                                   QString::fromUtf8(c.variable).toHtmlEscaped());
+        Report r;
+        r.registerDataSet(m.get());
+        r.loadFromXml(xml.toUtf8(), QStringLiteral("sayfa"));
+        const PreparedReport p = r.prepare();
+        SCOPED_TRACE(c.footerText);
+        ASSERT_GT(p.pageCount(), 2);
+        for (int page = 0; page < p.pageCount(); ++page) {
+            const QString footer = bandTexts(p, page, QStringLiteral("PF")).value(0);
+            EXPECT_TRUE(footer.startsWith(QStringLiteral("%1/%2").arg(page + 1).arg(p.pageCount()))) << footer.toStdString();
+        }
+        if (QByteArray(c.rowText).contains("TotalPages")) {
+            EXPECT_TRUE(bandTexts(p, 0, QStringLiteral("Rows")).value(0).endsWith(QString::number(p.pageCount())));
+        }
+    }
 }

@@ -81,6 +81,22 @@ TEST_F(ViewsFixture, GridAndDataSetKeepTheSameCurrentRow)
     EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Açıklama"));
 }
 
+TEST_F(ViewsFixture, GridWithAHiddenFirstColumnShowsTheCurrentRow)
+{
+    for (int i = 0; i < 200; ++i)
+        tmp.addMovement(1, 0, i, QStringLiteral("2016-04-01"));
+    q->open();
+    DataGrid grid;
+    grid.setQuery(q.get(), {{QStringLiteral("EvrakKodu"), {}, {}}, {QStringLiteral("Aciklama"), {}, {}}});
+    grid.setColumnHidden(0, true);
+    grid.resize(300, 200);
+    grid.show();
+    q->last();
+    const QModelIndex last = grid.model()->index(q->recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), last.row());
+    EXPECT_TRUE(grid.viewport()->rect().intersects(grid.visualRect(last)));
+}
+
 TEST_F(ViewsFixture, EditCarriesLengthAndMaskWritesTypedValuesAndMarksUnreadableText)
 {
     DBEdit description, date, amount;

@@ -1,0 +1,71 @@
+#include "movements/DailyMovementQuery.h"
+
+#include "data/Dialect.h"
+#include "data/SqlText.h"
+#include "ui/DisplayFormat.h"
+
+namespace {
+
+const QString kListLine = QStringLiteral("Select * From KasaHareket");
+
+} // namespace
+
+QString DailyMovementQuery::condition() const
+{
+    QString w = QStringLiteral("Where KasaHareketKodu>=0 ");
+    if (kind == Kind::In)
+        w += QStringLiteral(" and IslemKodu=0 ");
+    else if (kind == Kind::Out)
+        w += QStringLiteral("and IslemKodu=1 ");
+    if (dateRange)
+        w += QStringLiteral("and (Tarih Between ") + SQLTarihFonk(start) + QStringLiteral(" And ") + SQLTarihFonk(end)
+             + QStringLiteral(") ");
+    // The word is a quoted literal: quotes in it are searched for, never read as SQL.
+    if (!word.isEmpty())
+        w += QStringLiteral(" and Aciklama like ") + Dialect::textLiteral(QLatin1Char('%') + word + QLatin1Char('%'))
+             + QLatin1Char(' ');
+    if (!boxCodes.isEmpty()) {
+        QStringList terms;
+        for (int code : boxCodes)
+            terms << QStringLiteral(" KasaKodu=") + QString::number(code) + QLatin1Char(' ');
+        w += QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    if (transfersOnly)
+        w += QStringLiteral(" and TransferKodu<>0");
+    if (!gridFilter.isEmpty())
+        w += QStringLiteral(" AND ") + FncSQLMetinDuzelt(gridFilter);
+    return w;
+}
+
+QString DailyMovementQuery::orderedCondition() const
+{
+    return condition() + QStringLiteral(" Order By ") + order;
+}
+
+QStringList DailyMovementQuery::totalsSql() const
+{
+    return {QStringLiteral("Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"), condition()};
+}
+
+QStringList DailyMovementQuery::listSql() const
+{
+    return {kListLine, orderedCondition()};
+}
+
+QStringList DailyMovementQuery::handWrittenSql(const QString& condition)
+{
+    return {kListLine, condition};
+}
+
+QString DailyMovementQuery::orderFor(const QList<GridSortColumn>& columns)
+{
+    const QString text = gridOrderText(columns);
+    return text.isEmpty() ? QStringLiteral("Tarih") : text;
+}
+
+QString tarihAralikValue(bool dateRange, const QDate& start, const QDate& end)
+{
+    if (!dateRange)
+        return QStringLiteral("'Tüm'");
+    return QLatin1Char('\'') + shortDateText(start) + QStringLiteral(" İle ") + shortDateText(end) + QStringLiteral(" '");
+}

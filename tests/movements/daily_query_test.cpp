@@ -1,0 +1,128 @@
+#include "common/TempDatabase.h"
+#include "data/Dialect.h"
+#include "movements/DailyMovementQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kDay(2026, 12, 11);
+
+DailyMovementQuery oneDay()
+{
+    DailyMovementQuery q;
+    q.start = q.end = kDay;
+    return q;
+}
+
+TEST(DailyMovementQuery, ConditionTermsComeInTheirOrder)
+{
+    struct Case { const char* name; std::function<void(DailyMovementQuery&)> set; QString expected; };
+    const QList<Case> cases = {
+        {"defaults", [](DailyMovementQuery&) {},
+         "Where KasaHareketKodu>=0 and (Tarih Between #2026-12-11# And #2026-12-11#)  Order By Tarih"},
+        {"money in", [](DailyMovementQuery& q) { q.kind = DailyMovementQuery::Kind::In; q.dateRange = false; },
+         "Where KasaHareketKodu>=0  and IslemKodu=0  Order By Tarih"},
+        {"money out", [](DailyMovementQuery& q) { q.kind = DailyMovementQuery::Kind::Out; q.dateRange = false; },
+         "Where KasaHareketKodu>=0 and IslemKodu=1  Order By Tarih"},
+        {"word", [](DailyMovementQuery& q) { q.word = "kira"; q.dateRange = false; },
+         "Where KasaHareketKodu>=0  and Aciklama like '%kira%'  Order By Tarih"},
+        {"boxes", [](DailyMovementQuery& q) { q.boxCodes = {1, 3}; q.dateRange = false; },
+         "Where KasaHareketKodu>=0  and ( KasaKodu=1  or  KasaKodu=3 ) Order By Tarih"},
+        {"transfers", [](DailyMovementQuery& q) { q.transfersOnly = true; q.dateRange = false; },
+         "Where KasaHareketKodu>=0  and TransferKodu<>0 Order By Tarih"},
+        {"grid filter with a date", [](DailyMovementQuery& q) { q.gridFilter = "((Tarih = '#2026-12-10#'))"; q.dateRange = false; },
+         "Where KasaHareketKodu>=0  AND ((Tarih = #2026-12-10#)) Order By Tarih"},
+        {"grid order", [](DailyMovementQuery& q) { q.order = "[Giren] DESC,[Aciklama] ASC"; q.dateRange = false; },
+         "Where KasaHareketKodu>=0  Order By [Giren] DESC,[Aciklama] ASC"},
+        {"everything",
+         [](DailyMovementQuery& q) {
+             q.kind = DailyMovementQuery::Kind::Out;
+             q.start = QDate(2026, 12, 1);
+             q.word = "kira";
+             q.boxCodes = {2};
+             q.transfersOnly = true;
+             q.gridFilter = "((Aciklama LIKE '%a%'))";
+         },
+         "Where KasaHareketKodu>=0 and IslemKodu=1 and (Tarih Between #2026-12-01# And #2026-12-11#)  and Aciklama like "
+         "'%kira%'  and ( KasaKodu=2 ) and TransferKodu<>0 AND ((Aciklama LIKE '%a%')) Order By Tarih"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DailyMovementQuery q = oneDay();
+        c.set(q);
+        EXPECT_EQ(q.orderedCondition(), c.expected);
+        // The totals take the same condition without the order; the list takes it whole.
+        EXPECT_EQ(q.totalsSql(), QStringList({"Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket", q.condition()}));
+        EXPECT_EQ(q.listSql(), QStringList({"Select * From KasaHareket", c.expected}));
+    }
+}
+
+TEST(DailyMovementQuery, NoSortedColumnKeepsTheDateOrder)
+{
+    EXPECT_EQ(DailyMovementQuery::orderFor({}), "Tarih");
+    EXPECT_EQ(DailyMovementQuery::orderFor({{"Tarih", Qt::DescendingOrder}, {"Aciklama", Qt::AscendingOrder}}),
+              "[Tarih] DESC,[Aciklama] ASC");
+}
+
+TEST(DailyMovementQuery, DateRangeVariable)
+{
+    EXPECT_EQ(tarihAralikValue(true, QDate(2026, 9, 1), QDate(2026, 12, 31)), "'01.09.2026 İle 31.12.2026 '");
+    EXPECT_EQ(tarihAralikValue(false, QDate(2026, 9, 1), QDate(2026, 12, 31)), "'Tüm'");
+}
+
+// The word is searched for as typed: quotes in it are characters, never SQL.
+TEST(DailyMovementQuery, WordWithQuotesFindsWhatItSays)
+{
+    TempDatabase tmp;
+    const QStringList descriptions = {"5\" boru", "Ali'nin borcu", "kira", "x\" OR \"1\"=\"1", "Şube KASA devri"};
+    for (const QString& d : descriptions)
+        tmp.addMovement(1, 0, 10, "2026-12-11", d);
+    struct Case { QString word; QStringList found; };
+    const QList<Case> cases = {
+        {"5\"", {"5\" boru"}},
+        {"Ali'nin", {"Ali'nin borcu"}},
+        {"\" OR \"1\"=\"1", {"x\" OR \"1\"=\"1"}},
+        {"şube kasa", {"Şube KASA devri"}},
+        {"yok", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        DailyMovementQuery q = oneDay();
+        q.word = c.word;
+        auto list = tmp.query(q.listSql());
+        QStringList found;
+        for (int r = 0; r < list->recordCount(); ++r)
+            found << list->valueAt(r, "Aciklama").toString();
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+// Every listing the window makes by default, and its totals, read an index, not the table.
+TEST(DailyMovementQuery, ListingsAndTotalsReadAnIndex)
+{
+    TempDatabase tmp;
+    struct Case { const char* name; std::function<void(DailyMovementQuery&)> set; };
+    const QList<Case> cases = {
+        {"one day", [](DailyMovementQuery&) {}},
+        {"one month", [](DailyMovementQuery& q) { q.start = QDate(2026, 11, 12); }},
+        {"three boxes", [](DailyMovementQuery& q) { q.boxCodes = {1, 4, 7}; }},
+        {"three boxes, all dates", [](DailyMovementQuery& q) { q.boxCodes = {1, 4, 7}; q.dateRange = false; }},
+        {"transfers", [](DailyMovementQuery& q) { q.transfersOnly = true; }},
+    };
+    for (const Case& c : cases) {
+        DailyMovementQuery q = oneDay();
+        c.set(q);
+        for (const QStringList& sql : {q.listSql(), q.totalsSql()}) {
+            SCOPED_TRACE(std::string(c.name) + ": " + sql.join(' ').toStdString());
+            Statement plan(tmp.db, "EXPLAIN QUERY PLAN " + Dialect::toSqlite(sql.join('\n')));
+            QStringList steps;
+            while (plan.step())
+                steps << plan.textValue(3);
+            EXPECT_TRUE(steps.filter("SCAN TABLE KasaHareket").isEmpty()) << steps.join(" | ").toStdString();
+            EXPECT_FALSE(steps.filter("INDEX").isEmpty()) << steps.join(" | ").toStdString();
+        }
+    }
+}
+
+} // namespace
