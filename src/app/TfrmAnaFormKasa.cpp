@@ -8,6 +8,7 @@
 #include "cash/TFrmKasalar.h"
 #include "cashbook/TFrmKasaDefteri.h"
 #include "data/CashDatabase.h"
+#include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 #include "maintenance/CompanionOffer.h"
@@ -33,9 +34,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QThread>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -316,12 +319,29 @@ void TfrmAnaFormKasa::FormShow()
 void TfrmAnaFormKasa::BTNBaglaKasaClick()
 {
     // The repair makes a missing cash database; the step goes on without checking again.
-    const auto connect = [this] {
+    // An older file gets the listing indexes once: seconds on a large book, with a window that
+    // says so instead of a frozen one.
+    std::unique_ptr<QProgressDialog> indexing;
+    const auto indexBuilding = [this, &indexing](int done, int total) {
+        if (!indexing) {
+            indexing = std::make_unique<QProgressDialog>(QStringLiteral("Veri dosyası düzenleniyor…"), QString(), 0, total, this);
+            indexing->setWindowTitle(caption());
+            indexing->setWindowModality(Qt::ApplicationModal);
+            indexing->setMinimumDuration(0);
+            m_program.connection().setProgressHandler([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        }
+        indexing->setValue(done);
+        if (done == total) {
+            m_program.connection().setProgressHandler({});
+            indexing.reset();
+        }
+    };
+    const auto connect = [this, &indexBuilding] {
         CashDatabase::connect(m_program.connection(), m_program.boxListQuery(), m_program.dataFolder(),
                               m_program.appSettings().databasePassword(), [this] {
                                   m_program.runRepair();
                                   return !m_program.isEnding();
-                              });
+                              }, indexBuilding);
     };
     try {
         connect();

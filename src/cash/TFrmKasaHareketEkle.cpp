@@ -194,7 +194,9 @@ void TFrmKasaHareketEkle::BTNYeniEkle()
 {
     ADOKasaHareket.clearSql();
     ADOKasaHareket.addSql(QStringLiteral("Select * from KasaHareket"));
-    ADOKasaHareket.open();
+    // Only a new row is added here: of the book's rows only the first is read, for the kind
+    // the selector starts from.
+    ADOKasaHareket.openForAppend();
     VTBKasaAC();
     ADOKasaHareket.insert();
 }

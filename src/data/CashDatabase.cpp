@@ -18,7 +18,8 @@ QString filePath(const QString& dataFolder)
 }
 
 bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
-             const std::function<bool()>& repairWhenMissing)
+             const std::function<bool()>& repairWhenMissing,
+             const std::function<void(int done, int total)>& indexBuilding)
 {
     const QString path = filePath(dataFolder);
     bool repaired = false;
@@ -38,7 +39,7 @@ bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QStr
             return false;
         db.open(path, password, Connection::OpenMode::ExistingOnly);
     }
-    Schema::ensureIndexes(db);
+    Schema::ensureIndexes(db, indexBuilding);
     openAndSeedBoxes(boxes);
     return true;
 }

@@ -19,8 +19,10 @@ QString filePath(const QString& dataFolder);      // data folder + "Kasa.data"
 // goes on without checking again, unless the repair answers false (the program is ending),
 // and then returns false. Throws DbError when the file cannot
 // be opened; the file is never written in that case.
+// indexBuilding hears of indexes built on an older file (see Schema::ensureIndexes).
 bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
-             const std::function<bool()>& repairWhenMissing);
+             const std::function<bool()>& repairWhenMissing,
+             const std::function<void(int done, int total)>& indexBuilding = {});
 
 // Opens "Select * from KasaTanim" on the box list and seeds the two boxes when it is empty.
 void openAndSeedBoxes(Query& boxes);

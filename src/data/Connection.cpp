@@ -43,6 +43,7 @@ void turkishLike(sqlite3_context* context, int argc, sqlite3_value** argv)
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     if (!pattern || !text)
         return; // NULL
+    const int textLength = sqlite3_value_bytes(argv[1]);
     char32_t escape = 0;
     if (argc == 3) {
         const auto* e = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
@@ -53,7 +54,18 @@ void turkishLike(sqlite3_context* context, int argc, sqlite3_value** argv)
         }
         escape = escapeText.first();
     }
-    sqlite3_result_int(context, TurkishText::likeUtf8(pattern, text, escape) ? 1 : 0);
+    // The pattern of a statement is decoded once and kept by the engine while it stays the same.
+    auto* decoded = static_cast<std::u32string*>(sqlite3_get_auxdata(context, 0));
+    if (!decoded) {
+        decoded = new std::u32string(TurkishText::decodePattern(pattern));
+        sqlite3_set_auxdata(context, 0, decoded, [](void* p) { delete static_cast<std::u32string*>(p); });
+        decoded = static_cast<std::u32string*>(sqlite3_get_auxdata(context, 0));
+        if (!decoded) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    sqlite3_result_int(context, TurkishText::likeUtf8(*decoded, text, textLength, escape) ? 1 : 0);
 }
 
 void turkishCase(sqlite3_context* context, int, sqlite3_value** argv, bool toUpper)
@@ -272,6 +284,9 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
         throw DbError(cantOpen + QStringLiteral("\n") + text);
     }
     sqlite3_busy_timeout(m_db, 3000);
+    // A book of millions of movements spreads one box's rows over most of the file: a page
+    // cache of 64 MB keeps a listing from reading and decrypting the same pages again.
+    sqlite3_exec(m_db, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
     registerTurkishRules();
 }
 
@@ -395,6 +410,21 @@ void Connection::rollback()
 {
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
+}
+
+void Connection::setProgressHandler(std::function<void()> handler)
+{
+    m_progress = std::move(handler);
+    if (!m_db)
+        return;
+    if (!m_progress) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(m_db, 200000, [](void* self) {
+        static_cast<Connection*>(self)->m_progress();
+        return 0;
+    }, this);
 }
 
 bool Connection::inTransaction() const

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QHash>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -97,11 +98,16 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // Called now and then while a long statement runs (an index built on a large file), so the
+    // windows can repaint; empty to stop.
+    void setProgressHandler(std::function<void()> handler);
+
 private:
     void registerTurkishRules();
     sqlite3* m_db = nullptr;
     QString m_path;
     QHash<QString, std::optional<QString>> m_primaryKeys;
+    std::function<void()> m_progress;
 };
 
 // Rolls back unless committed: keeps a multi-statement change all-or-nothing.

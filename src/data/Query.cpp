@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -49,6 +50,33 @@ QString typeWord(FieldType type)
     case FieldType::DateTime: return QStringLiteral("tarih");
     default: return QStringLiteral("değer");
     }
+}
+
+// Reads a page of a listing's rows by key: the listed columns, then the key.
+DataSetRows::PageReader pageReader(Connection* db, const QString& table, const QString& keyField,
+                                   const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& c : columns)
+        names << quotedName(c);
+    const QString head = QStringLiteral("SELECT %1,%2 FROM %3 WHERE %2 IN (")
+                             .arg(names.join(QLatin1Char(',')), quotedName(keyField), quotedName(table));
+    const int n = int(columns.size());
+    return [db, head, n](const std::vector<qint64>& keys, RowStore& into, std::vector<qint64>& read) {
+        QStringList marks;
+        for (size_t i = 0; i < keys.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        Statement st(*db, head + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        for (size_t i = 0; i < keys.size(); ++i)
+            st.bind(int(i) + 1, keys[i]);
+        QList<int> listed;
+        for (int c = 0; c < n; ++c)
+            listed << c;
+        while (st.step()) {
+            into.appendRow(st.handle(), listed);
+            read.push_back(st.intValue(n));
+        }
+    };
 }
 
 } // namespace
@@ -143,6 +171,34 @@ void Query::setLabel(const QString& field, const QString& label)
 
 void Query::open()
 {
+    openStatement(Reading::Rows);
+}
+
+void Query::openForAppend()
+{
+    openStatement(Reading::FirstRow);
+}
+
+QString Query::keyStatement(const QString& jet, const QString& sqlite, const QString& keyField) const
+{
+    // Only a plain listing of one table: its rows are the table's rows, found again by key.
+    static const QRegularExpression plain(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+\\S+\\s*($|where\\b|order\\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(QStringLiteral("\\b(join|group|union|having|limit|intersect|except)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*"), QRegularExpression::CaseInsensitiveOption);
+    // Without an order the engine may walk another index for the keys than for the rows; such a
+    // listing keeps the order it has always had by loading whole.
+    static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (keyField.isEmpty() || !plain.match(jet).hasMatch() || other.match(jet).hasMatch()
+        || !ordered.match(jet).hasMatch() || !selectAll.match(sqlite).hasMatch())
+        return QString();
+    QString keys = sqlite;
+    return keys.replace(selectAll, QStringLiteral("SELECT ") + quotedName(keyField));
+}
+
+void Query::openStatement(Reading reading)
+{
     if (!m_db || !m_db->isOpen())
         throw DbError(QStringLiteral("%1: veri tabanı bağlantısı açık değil.").arg(name()));
     const QString jet = sqlText();
@@ -154,12 +210,15 @@ void Query::open()
         if (!st.isReadOnly())
             throw DbError(QStringLiteral("Bu sorgu veri değiştiremez; yalnızca listeleme yapılabilir."));
     }
-    for (int i = 1; i <= st.parameterCount(); ++i) {
-        const QString p = st.parameterName(i);
-        if (!m_params.contains(p))
-            throw DbError(QStringLiteral("%1: '%2' parametresine değer verilmedi.").arg(name(), p));
-        st.bind(i, m_params.value(p));
-    }
+    const auto bindParams = [this](Statement& statement) {
+        for (int i = 1; i <= statement.parameterCount(); ++i) {
+            const QString p = statement.parameterName(i);
+            if (!m_params.contains(p))
+                throw DbError(QStringLiteral("%1: '%2' parametresine değer verilmedi.").arg(name(), p));
+            statement.bind(i, m_params.value(p));
+        }
+    };
+    bindParams(st);
 
     // Base table and its auto number, for posting.
     QString table = Dialect::baseTable(jet);
@@ -210,12 +269,33 @@ void Query::open()
         }
     }
 
-    // Load every row.
     const int n = int(fields.size());
-    RowStore rows;
-    rows.reset(n);
-    while (st.step())
-        rows.appendRow(st.handle(), sourceColumn);
+    int keyColumn = -1;
+    QStringList columnNames;
+    for (int i = 0; i < n; ++i) {
+        columnNames << st.columnName(sourceColumn[i]);
+        if (!keyField.isEmpty() && key(columnNames.last()) == key(keyField))
+            keyColumn = i;
+    }
+    // A listing of one table's rows keeps its keys; anything else is loaded whole.
+    const QString keys = reading == Reading::Rows && keyColumn >= 0 && !isColumn.contains(false)
+                             ? keyStatement(jet, sqlite, keyField) : QString();
+    DataSetRows rows;
+    if (!keys.isEmpty()) {
+        Statement keyList(*m_db, keys);
+        bindParams(keyList);
+        std::vector<qint64> listed;
+        while (keyList.step())
+            listed.push_back(keyList.intValue(0));
+        rows.resetPaged(n, keyColumn, std::move(listed), pageReader(m_db, table, keyField, columnNames));
+    } else {
+        rows.reset(n);
+        while (st.step()) {
+            rows.appendRow(st.handle(), sourceColumn);
+            if (reading == Reading::FirstRow)
+                break;
+        }
+    }
 
     // Only now replace the old state: a failed open leaves nothing half-loaded.
     m_table = table;
@@ -342,6 +422,15 @@ bool Query::locate(const QString& fieldName, const QVariant& wanted)
     if (f < 0)
         throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
     checkBrowseMode();
+    // A paged listing finds a key among its keys without reading rows.
+    if (m_rows.isPaged() && key(m_fields[f].name) == key(m_keyField) && !wanted.isNull()) {
+        const int r = m_rows.rowOfKey(wanted.toLongLong());
+        if (r < 0)
+            return false;
+        setCurrent(r);
+        m_bof = m_eof = false;
+        return true;
+    }
     const bool text = m_fields[f].type == FieldType::Text || m_fields[f].type == FieldType::Memo;
     for (int r = 0; r < m_rows.rows(); ++r) {
         const QVariant v = m_rows.value(r, f, m_fields[f].type);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Field.h"
-#include "data/RowStore.h"
+#include "data/DataSetRows.h"
 
 #include <QHash>
 #include <QObject>
@@ -57,9 +57,17 @@ public:
     void setLabel(const QString& field, const QString& label);
 
     // ---- opening
+    // A listing of one table's rows ("Select * From T ..." with no join, grouping or union)
+    // reads the keys of its rows in order and the rows by key in pages as they are looked at;
+    // any other statement loads its whole result.
     void open();
+    // Opens the data set for adding rows: the statement is checked and its fields are known,
+    // but only its first row is read, however many it has (a window that shows the current row
+    // before it adds one still sees it).
+    void openForAppend();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
+    bool isPaged() const { return m_rows.isPaged(); }
     QString baseTable() const { return m_table; }
     QString keyField() const { return m_keyField; }
 
@@ -127,6 +135,11 @@ Q_SIGNALS:
 
 private:
     struct FieldSettings { QString displayFormat, editMask, label; };
+    enum class Reading { Rows, FirstRow };
+
+    void openStatement(Reading reading);
+    // The statement that lists the keys of a listing's rows, or empty when it cannot be paged.
+    QString keyStatement(const QString& jet, const QString& sqlite, const QString& keyField) const;
 
     void requireOpen() const;
     void requireRows() const;
@@ -149,7 +162,7 @@ private:
     QList<Field> m_fields;
     QList<bool> m_isColumn;          // field is a column of the base table
     QHash<QString, int> m_index;     // lower-case name → field index
-    RowStore m_rows;
+    DataSetRows m_rows;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -103,25 +103,55 @@ void createCashTables(Connection& db)
     ensureIndexes(db);
 }
 
-void ensureIndexes(Connection& db)
+namespace {
+
+struct ListingIndex
+{
+    const char* name;
+    const char* columns;
+    const char* where = "";   // a partial index: only these rows
+};
+
+// Each listing and sum of the windows is answered from one of these. The ledgers and their
+// sums read only the first: box, kind and date pick the rows in order, the amounts are there too.
+constexpr ListingIndex kListingIndexes[] = {
+    {"IX_KasaHareket_Defter", "KasaKodu, IslemKodu, Tarih, Giren, Cikan"},   // ledgers and their sums
+    {"IX_KasaHareket_KasaTarih", "KasaKodu, Tarih"},                         // a box's movements by date
+    {"IX_KasaHareket_Tarih", "Tarih"},                                       // days across the boxes
+    {"IX_KasaHareket_KasaTutar", "KasaKodu, Giren, Cikan"},                  // box totals
+    // Transfers are few among many movements: the listing of transfers reads them alone.
+    {"IX_KasaHareket_Transfer", "TransferKodu", " WHERE TransferKodu<>0"},
+};
+// Older files carry this one; the ledger index above does its work.
+constexpr const char* kObsoleteIndex = "IX_KasaHareket_KasaIslemTarih";
+
+} // namespace
+
+void ensureIndexes(Connection& db, const IndexProgress& building)
 {
     if (!db.tableExists(QStringLiteral("KasaHareket")))
         return;
     const QStringList columns = db.columnNames(QStringLiteral("KasaHareket"));
-    auto has = [&](const char* name) { return columns.contains(QString::fromLatin1(name), Qt::CaseInsensitive); };
-    if (has("KasaKodu") && has("IslemKodu") && has("Tarih"))
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_KasaIslemTarih ON KasaHareket (KasaKodu, IslemKodu, Tarih)"));
-    // One box's movements in a date range, whatever their kind, in date order (the movement list).
-    if (has("KasaKodu") && has("Tarih"))
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_KasaTarih ON KasaHareket (KasaKodu, Tarih)"));
-    if (has("Tarih"))
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_Tarih ON KasaHareket (Tarih)"));
-    // Transfers are few among many movements: the listing of transfers only reads them alone.
-    if (has("TransferKodu"))
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_Transfer ON KasaHareket (TransferKodu) WHERE TransferKodu<>0"));
-    // Box totals read only these columns: the index answers them without touching the rows.
-    if (has("KasaKodu") && has("Giren") && has("Cikan"))
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_KasaHareket_KasaTutar ON KasaHareket (KasaKodu, Giren, Cikan)"));
+    QList<const ListingIndex*> missing;
+    for (const ListingIndex& index : kListingIndexes) {
+        bool complete = true;
+        for (const QString& c : QString::fromLatin1(index.columns).split(QStringLiteral(", ")))
+            complete = complete && columns.contains(c, Qt::CaseInsensitive);
+        const bool present = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?1"),
+                                       {QString::fromLatin1(index.name)}).toInt() > 0;
+        if (complete && !present)
+            missing << &index;
+    }
+    for (int i = 0; i < missing.size(); ++i) {
+        if (building)
+            building(i, int(missing.size()));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON KasaHareket (%2)%3")
+                       .arg(QString::fromLatin1(missing[i]->name), QString::fromLatin1(missing[i]->columns),
+                            QString::fromLatin1(missing[i]->where)));
+    }
+    if (!missing.isEmpty() && building)
+        building(int(missing.size()), int(missing.size()));
+    db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(kObsoleteIndex)));
 }
 
 } // namespace Schema

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class Connection;
 
@@ -34,7 +35,10 @@ bool isComplete(Connection& db);
 // Creates the tables that are missing and the listing indexes (benchmarks; the program and
 // its tests let the repair create them from the definition).
 void createCashTables(Connection& db);
-// Indexes the listings need: box, kind and date; date alone. Created when missing.
-void ensureIndexes(Connection& db);
+// Indexes the listings and sums need, created when missing. An index built on an older file
+// of millions of movements takes seconds: building hears of each before it starts, and once
+// more when all are done (done == total).
+using IndexProgress = std::function<void(int done, int total)>;
+void ensureIndexes(Connection& db, const IndexProgress& building = {});
 
 } // namespace Schema

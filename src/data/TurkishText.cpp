@@ -20,7 +20,7 @@ int letterRank(char32_t lower)
 
 // Sort weight of a folded character: punctuation and digits first (by code), then the
 // alphabet, then every other character by code.
-quint32 weight(char32_t c)
+quint32 computeWeight(char32_t c)
 {
     const char32_t lower = fold(c);
     const int rank = letterRank(lower);
@@ -29,6 +29,25 @@ quint32 weight(char32_t c)
     if (lower < 0x80)
         return quint32(lower);
     return 0x300000u + quint32(lower);
+}
+
+// The weights of Latin-1 and Latin Extended-A (every Turkish letter) are looked up: the
+// database compares texts this way for every row it sorts.
+constexpr char32_t kTabled = 0x180;
+const std::array<quint32, kTabled>& weightTable()
+{
+    static const std::array<quint32, kTabled> table = [] {
+        std::array<quint32, kTabled> t{};
+        for (char32_t c = 0; c < kTabled; ++c)
+            t[c] = computeWeight(c);
+        return t;
+    }();
+    return table;
+}
+
+quint32 weight(char32_t c)
+{
+    return c < kTabled ? weightTable()[c] : computeWeight(c);
 }
 
 // Decodes one UTF-8 character; invalid bytes read as themselves.
@@ -71,38 +90,61 @@ std::u32string toU32(const QString& s)
     return out;
 }
 
-bool likeMatch(std::u32string_view p, std::u32string_view t, char32_t escape)
+// '%' any run, '_' one character, an escaped character stands for itself. The text is read
+// where it lies, one character at a time; backtracking goes back to a remembered position.
+template <typename Text>
+bool likeMatch(std::u32string_view p, Text text, char32_t escape)
 {
-    size_t pi = 0, ti = 0;
-    size_t starP = std::u32string_view::npos, starT = 0;
-    while (ti < t.size()) {
+    size_t pi = 0;
+    size_t starP = std::u32string_view::npos;
+    Text starT = text;
+    while (!text.atEnd()) {
+        Text after = text;
+        const char32_t tc = fold(after.next());
         if (pi < p.size()) {
-            char32_t pc = p[pi];
+            const char32_t pc = p[pi];
             if (escape && pc == escape && pi + 1 < p.size()) {
-                if (fold(p[pi + 1]) == fold(t[ti])) {
+                if (fold(p[pi + 1]) == tc) {
                     pi += 2;
-                    ++ti;
+                    text = after;
                     continue;
                 }
             } else if (pc == U'%') {
                 starP = pi++;
-                starT = ti;
+                starT = text;
                 continue;
-            } else if (pc == U'_' || fold(pc) == fold(t[ti])) {
+            } else if (pc == U'_' || fold(pc) == tc) {
                 ++pi;
-                ++ti;
+                text = after;
                 continue;
             }
         }
         if (starP == std::u32string_view::npos)
             return false;
         pi = starP + 1;
-        ti = ++starT;
+        starT.next();
+        text = starT;
     }
     while (pi < p.size() && p[pi] == U'%')
         ++pi;
     return pi == p.size();
 }
+
+struct Utf8Cursor
+{
+    const unsigned char* p;
+    const unsigned char* end;
+    bool atEnd() const { return p >= end; }
+    char32_t next() { return nextUtf8(p, end); }
+};
+
+struct U32Cursor
+{
+    std::u32string_view s;
+    size_t i = 0;
+    bool atEnd() const { return i >= s.size(); }
+    char32_t next() { return s[i++]; }
+};
 
 } // namespace
 
@@ -160,22 +202,48 @@ int compare(const QString& a, const QString& b)
 
 int compareUtf8(const char* a, int aLength, const char* b, int bLength)
 {
-    // Fast path over the common ASCII prefix; decode only from the first difference on.
-    int i = 0;
-    const int n = std::min(aLength, bLength);
-    while (i < n && a[i] == b[i] && (unsigned char)a[i] < 0x80)
-        ++i;
-    return compare(decodeUtf8(a + i, aLength - i), decodeUtf8(b + i, bLength - i));
+    // Character by character where the texts lie: no copy of either.
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    const auto* endA = pa + aLength;
+    const auto* endB = pb + bLength;
+    while (pa < endA && pb < endB) {
+        if (*pa == *pb && *pa < 0x80) {
+            ++pa;
+            ++pb;
+            continue;
+        }
+        const char32_t ca = nextUtf8(pa, endA);
+        const char32_t cb = nextUtf8(pb, endB);
+        if (ca == cb)
+            continue;
+        const quint32 wa = weight(ca), wb = weight(cb);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return pa < endA ? 1 : pb < endB ? -1 : 0;
 }
 
 bool like(const QString& pattern, const QString& text, QChar escape)
 {
-    return likeMatch(toU32(pattern), toU32(text), escape.isNull() ? 0 : escape.unicode());
+    const std::u32string t = toU32(text);
+    return likeMatch(toU32(pattern), U32Cursor{t}, escape.isNull() ? 0 : escape.unicode());
+}
+
+std::u32string decodePattern(const char* pattern)
+{
+    return decodeUtf8(pattern, -1);
+}
+
+bool likeUtf8(std::u32string_view pattern, const char* text, int textLength, char32_t escape)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    return likeMatch(pattern, Utf8Cursor{p, p + textLength}, escape);
 }
 
 bool likeUtf8(const char* pattern, const char* text, char32_t escape)
 {
-    return likeMatch(decodeUtf8(pattern, -1), decodeUtf8(text, -1), escape);
+    return likeUtf8(decodePattern(pattern), text, int(std::char_traits<char>::length(text)), escape);
 }
 
 } // namespace TurkishText

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 // Turkish text rules without regard to case: "i/İ" and "ı/I" are pairs, and the alphabet
@@ -21,5 +22,8 @@ int compareUtf8(const char* a, int aLength, const char* b, int bLength);
 // SQL LIKE: '%' any run, '_' one character, optional escape character; case-insensitive.
 bool like(const QString& pattern, const QString& text, QChar escape = QChar());
 bool likeUtf8(const char* pattern, const char* text, char32_t escape = 0);
+// The same with the pattern decoded once (a statement matches one pattern against many rows).
+std::u32string decodePattern(const char* pattern);
+bool likeUtf8(std::u32string_view pattern, const char* text, int textLength, char32_t escape = 0);
 
 } // namespace TurkishText
