@@ -27,6 +27,40 @@ QString benchFile()
     return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/kasa_bench_1m.data") : env;
 }
 
+// Fills an empty book: ten boxes, then the movements with the dates dateOf gives, one box
+// after the other, amounts and kinds from a fixed sequence.
+template <typename DateOf>
+void fillBook(Connection& db, int movements, DateOf dateOf)
+{
+    Schema::createCashTables(db);
+    Transaction tx(db);
+    for (int b = 1; b <= kBoxes; ++b)
+        db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES (?1)"), {QStringLiteral("KASA %1").arg(b)});
+    Statement insert(db, QStringLiteral(
+        "INSERT INTO KasaHareket (KasaKodu, KasaAdi, IslemKodu, IslemTuru, EvrakKodu, Tarih, Aciklama, Tutar, Giren, Cikan, Kalan, TransferKodu) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, NULL, 0)"));
+    quint32 seed = 12345;
+    for (int i = 0; i < movements; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int box = i % kBoxes + 1;
+        const int kind = (seed >> 8) % 3 == 0 ? 1 : 0;
+        const double amount = double((seed >> 12) % 500000) / 100.0;
+        insert.bind(1, box);
+        insert.bind(2, QStringLiteral("KASA %1").arg(box));
+        insert.bind(3, kind);
+        insert.bind(4, kind == 0 ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
+        insert.bind(5, QStringLiteral("KS-%1").arg(i + 1));
+        insert.bind(6, dateOf(i));
+        insert.bind(7, QStringLiteral("Şube tahsilatı ödeme açıklaması %1").arg(seed % 9973));
+        insert.bind(8, amount);
+        insert.bind(9, kind == 0 ? amount : 0.0);
+        insert.bind(10, kind == 1 ? amount : 0.0);
+        insert.step();
+        insert.reset();
+    }
+    tx.commit();
+}
+
 Connection& database()
 {
     static Connection db;
@@ -39,34 +73,8 @@ Connection& database()
         std::fprintf(stderr, "Building %d movements in %s ...\n", kMovements, qPrintable(path));
         for (const char* table : {"KasaHareket", "KasaTanim", "Yazdir"})
             db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
-        Schema::createCashTables(db);
-        Transaction tx(db);
-        for (int b = 1; b <= kBoxes; ++b)
-            db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES (?1)"), {QStringLiteral("KASA %1").arg(b)});
-        Statement insert(db, QStringLiteral(
-            "INSERT INTO KasaHareket (KasaKodu, KasaAdi, IslemKodu, IslemTuru, EvrakKodu, Tarih, Aciklama, Tutar, Giren, Cikan, Kalan, TransferKodu) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, NULL, 0)"));
         const int days = kFirstDay.daysTo(kLastDay) + 1;
-        quint32 seed = 12345;
-        for (int i = 0; i < kMovements; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            const int box = i % kBoxes + 1;
-            const int kind = (seed >> 8) % 3 == 0 ? 1 : 0;
-            const double amount = double((seed >> 12) % 500000) / 100.0;
-            insert.bind(1, box);
-            insert.bind(2, QStringLiteral("KASA %1").arg(box));
-            insert.bind(3, kind);
-            insert.bind(4, kind == 0 ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
-            insert.bind(5, QStringLiteral("KS-%1").arg(i + 1));
-            insert.bind(6, kFirstDay.addDays((i / kBoxes) % days));
-            insert.bind(7, QStringLiteral("Şube tahsilatı ödeme açıklaması %1").arg(seed % 9973));
-            insert.bind(8, amount);
-            insert.bind(9, kind == 0 ? amount : 0.0);
-            insert.bind(10, kind == 1 ? amount : 0.0);
-            insert.step();
-            insert.reset();
-        }
-        tx.commit();
+        fillBook(db, kMovements, [days](int i) { return kFirstDay.addDays((i / kBoxes) % days); });
         db.execute(QStringLiteral("ANALYZE"));
     }
     Schema::ensureIndexes(db);

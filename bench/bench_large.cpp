@@ -4,6 +4,7 @@
 // The file is built once per size in the temporary folder: the program's schema, ten boxes,
 // dates in insertion order over ten years ending today, no ANALYZE (the program never runs it).
 
+#include "BenchDatabase.h"
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kBoxes = 10;
-constexpr int kBox = 3;
 constexpr int kScreenRows = 30;
 
 long residentKb()
@@ -36,37 +35,12 @@ long residentKb()
     return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
 }
 
+// Dates in insertion order over ten years ending today, as a shop's book grows.
 void build(Connection& db, int movements)
 {
-    Schema::createCashTables(db);
-    Transaction tx(db);
-    for (int b = 1; b <= kBoxes; ++b)
-        db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES (?1)"), {QStringLiteral("KASA %1").arg(b)});
-    Statement insert(db, QStringLiteral(
-        "INSERT INTO KasaHareket (KasaKodu, KasaAdi, IslemKodu, IslemTuru, EvrakKodu, Tarih, Aciklama, Tutar, Giren, Cikan, TransferKodu) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0)"));
     const QDate first = QDate::currentDate().addYears(-10);
-    const int days = first.daysTo(QDate::currentDate()) + 1;
-    quint32 seed = 12345;
-    for (int i = 0; i < movements; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int box = i % kBoxes + 1;
-        const int kind = (seed >> 8) % 3 == 0 ? 1 : 0;
-        const double amount = double((seed >> 12) % 500000) / 100.0;
-        insert.bind(1, box);
-        insert.bind(2, QStringLiteral("KASA %1").arg(box));
-        insert.bind(3, kind);
-        insert.bind(4, kind == 0 ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
-        insert.bind(5, QStringLiteral("KS-%1").arg(i + 1));
-        insert.bind(6, first.addDays(int(qint64(i) * days / movements)));
-        insert.bind(7, QStringLiteral("Şube tahsilatı ödeme açıklaması %1").arg(seed % 9973));
-        insert.bind(8, amount);
-        insert.bind(9, kind == 0 ? amount : 0.0);
-        insert.bind(10, kind == 1 ? amount : 0.0);
-        insert.step();
-        insert.reset();
-    }
-    tx.commit();
+    const qint64 days = first.daysTo(QDate::currentDate()) + 1;
+    fillBook(db, movements, [&](int i) { return first.addDays(qint64(i) * days / movements); });
 }
 
 // The listing as the program runs it now, and as it ran before (a column list is loaded whole).
