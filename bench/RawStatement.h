@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sqlcipher/sqlite3.h>
 
 inline qint64 stepRaw(Connection& db, const QStringList& sql)
@@ -30,4 +31,13 @@ inline qint64 stepRaw(Connection& db, const QStringList& sql)
     }
     benchmark::DoNotOptimize(sink);
     return rows;
+}
+
+// Prints the engine's plan of a statement, to see which index answers it.
+inline void printPlan(Connection& db, const char* title, const QStringList& sql)
+{
+    Statement st(db, QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
+    std::printf("Plan of %s:\n", title);
+    while (st.step())
+        std::printf("  %s\n", qPrintable(st.textValue(3)));
 }

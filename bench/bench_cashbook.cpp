@@ -153,12 +153,8 @@ BENCHMARK(BM_CashBookListing_Raw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void printPlans()
 {
     Connection& db = book().program->connection();
-    for (const QStringList& sql : rawStatements()) {
-        Statement st(db, QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-        std::printf("Plan of %s:\n", qPrintable(sql.first()));
-        while (st.step())
-            std::printf("  %s\n", qPrintable(st.textValue(3)));
-    }
+    for (const QStringList& sql : rawStatements())
+        printPlan(db, qPrintable(sql.first()), sql);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "data/Query.h"
 #include "movements/DailyMovementQuery.h"
 
+#include "RawStatement.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -112,14 +114,6 @@ BENCHMARK(BM_Daily_BoxLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Daily_OneMonth_NoIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Daily_Transfers_AllDates_NoIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void printPlan(const char* title, const QStringList& sql)
-{
-    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    std::printf("Plan of %s:\n", title);
-    while (st.step())
-        std::printf("  %s\n", qPrintable(st.textValue(3)));
-}
-
 // The shared book has no transfers: one movement in a thousand becomes one.
 void addTransfers()
 {
@@ -135,12 +129,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     addTransfers();
-    printPlan("one day", oneDay().listSql());
-    printPlan("one day, totals", oneDay().totalsSql());
-    printPlan("one month", oneMonth().listSql());
-    printPlan("three boxes, one day", withBoxes(oneDay()).listSql());
-    printPlan("transfers, all dates", transfers(allDates(oneDay())).listSql());
-    printPlan("transfers, all dates, totals", transfers(allDates(oneDay())).totalsSql());
+    printPlan(database(), "one day", oneDay().listSql());
+    printPlan(database(), "one day, totals", oneDay().totalsSql());
+    printPlan(database(), "one month", oneMonth().listSql());
+    printPlan(database(), "three boxes, one day", withBoxes(oneDay()).listSql());
+    printPlan(database(), "transfers, all dates", transfers(allDates(oneDay())).listSql());
+    printPlan(database(), "transfers, all dates, totals", transfers(allDates(oneDay())).totalsSql());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -110,23 +110,15 @@ BENCHMARK(BM_BoxTotals_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayFilter_DataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayFilter_Raw)->Unit(benchmark::kMillisecond);
 
-void printPlan(const char* title, const QStringList& sql)
-{
-    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    std::printf("Plan of %s:\n", title);
-    while (st.step())
-        std::printf("  %s\n", qPrintable(st.textValue(3)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     database();
-    printPlan("box totals", kTotals);
-    printPlan("one-day filter", oneDayFilter());
-    printPlan("incoming ledger", cashBookStatements().first());
+    printPlan(database(), "box totals", kTotals);
+    printPlan(database(), "one-day filter", oneDayFilter());
+    printPlan(database(), "incoming ledger", cashBookStatements().first());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

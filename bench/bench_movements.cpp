@@ -11,6 +11,8 @@
 #include "data/Schema.h"
 #include "movements/MovementListing.h"
 
+#include "RawStatement.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -138,25 +140,17 @@ BENCHMARK(BM_ListTotals_DefaultRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTotals_KindOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxTotals)->Unit(benchmark::kMillisecond);
 
-void printPlan(const char* title, const QStringList& sql)
-{
-    Statement st(database(), QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(sql.join(QLatin1Char('\n'))));
-    std::printf("Plan of %s:\n", title);
-    while (st.step())
-        std::printf("  %s\n", qPrintable(st.textValue(3)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     database();
-    printPlan("list, default range", listing(MovementListRequest::All));
-    printPlan("list, kind ÇIKAN", listing(MovementListRequest::Out));
-    printPlan("list, sorted by Giren", listing(MovementListRequest::All, kSortByAmount));
-    printPlan("list totals", listTotals(MovementListRequest::All));
-    printPlan("box totals", kBoxTotals);
+    printPlan(database(), "list, default range", listing(MovementListRequest::All));
+    printPlan(database(), "list, kind ÇIKAN", listing(MovementListRequest::Out));
+    printPlan(database(), "list, sorted by Giren", listing(MovementListRequest::All, kSortByAmount));
+    printPlan(database(), "list totals", listTotals(MovementListRequest::All));
+    printPlan(database(), "box totals", kBoxTotals);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
