@@ -1,7 +1,9 @@
 #include "data/Connection.h"
 
 #include "data/DbError.h"
+#include "data/Dialect.h"
 #include "data/PrivateFiles.h"
+#include "data/ServerAddress.h"
 #include "data/SqlText.h"
 #include "data/StoredValue.h"
 #include "data/TurkishText.h"
@@ -288,6 +290,18 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
     // cache of 64 MB keeps a listing from reading and decrypting the same pages again.
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
     registerTurkishRules();
+}
+
+void Connection::openServer(const ServerAddress& address)
+{
+    close();
+    throw DbError(QStringLiteral("Veri tabanı sunucusuna bağlanılamadı (%1).").arg(address.display()),
+                  DbError::Kind::ServerUnreachable);
+}
+
+QString Connection::translate(const QString& statement) const
+{
+    return Dialect::toSqlite(statement);
 }
 
 void Connection::rekey(const QString& newPassword)

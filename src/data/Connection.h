@@ -11,6 +11,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class Connection;
+struct ServerAddress;
 
 // A database file that is missing, or empty because its making was cut short before its first
 // page was written: both are made again by the repair.
@@ -59,6 +60,8 @@ class Connection
 {
 public:
     enum class OpenMode { ExistingOnly, CreateIfMissing };
+    // The embedded encrypted file, or a shared book on a PostgreSQL server.
+    enum class Engine { File, Server };
 
     Connection() = default;
     ~Connection();
@@ -70,6 +73,13 @@ public:
     // never written. A new file is readable by its owner only. Every connection keeps each
     // committed transaction across a power cut (rollback journal, synchronous=EXTRA).
     void open(const QString& path, const QString& password, OpenMode mode = OpenMode::ExistingOnly);
+    // Connects to a shared book on a PostgreSQL server. Throws DbError with kind
+    // ServerUnreachable, LoginFailed or NoDatabase and a Turkish text naming the server (never
+    // the password); nothing is created on the server.
+    void openServer(const ServerAddress& address);
+    Engine engine() const { return m_engine; }
+    // A statement of the windows' dialect in this engine's SQL.
+    QString translate(const QString& statement) const;
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // Encrypts the whole open file under a new password, in one transaction: on an error the
@@ -105,6 +115,7 @@ public:
 private:
     void registerTurkishRules();
     sqlite3* m_db = nullptr;
+    Engine m_engine = Engine::File;
     QString m_path;
     QHash<QString, std::optional<QString>> m_primaryKeys;
     std::function<void()> m_progress;

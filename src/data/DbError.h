@@ -7,7 +7,12 @@
 class DbError : public std::runtime_error
 {
 public:
-    enum class Kind { General, NotADatabase, Corrupt, Constraint, Syntax };
+    enum class Kind {
+        General, NotADatabase, Corrupt, Constraint, Syntax,
+        // A shared book on a server: the server does not answer, it refuses the user or
+        // password, or it has no database of that name.
+        ServerUnreachable, LoginFailed, NoDatabase
+    };
 
     explicit DbError(const QString& text, Kind kind = Kind::General)
         : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind) {}
