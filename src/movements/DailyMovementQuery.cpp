@@ -44,7 +44,12 @@ QString DailyMovementQuery::orderedCondition() const
 
 QStringList DailyMovementQuery::totalsSql() const
 {
-    return {QStringLiteral("Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"), condition()};
+    // The first term holds for every movement. Taken as a range of keys it has the engine read
+    // the whole table row by row when no date narrows the list; written "+KasaHareketKodu" it is
+    // only checked, and the sums come from an index that carries the amounts.
+    QString w = condition();
+    w.insert(int(qstrlen("Where ")), QLatin1Char('+'));
+    return {QStringLiteral("Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"), w};
 }
 
 QStringList DailyMovementQuery::listSql() const

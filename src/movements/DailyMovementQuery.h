@@ -28,7 +28,8 @@ struct DailyMovementQuery
     QString condition() const;
     // The condition followed by " Order By " and the order.
     QString orderedCondition() const;
-    // Sums in, out and their difference of the listed movements (Expr1000, Expr1001, Expr1002).
+    // Sums in, out and their difference of the listed movements (Expr1000, Expr1001, Expr1002):
+    // the condition, its first term kept from walking the table by key.
     QStringList totalsSql() const;
     // The listed movements.
     QStringList listSql() const;

@@ -53,7 +53,8 @@ TEST(DailyMovementQuery, ConditionTermsComeInTheirOrder)
         c.set(q);
         EXPECT_EQ(q.orderedCondition(), c.expected);
         // The totals take the same condition without the order; the list takes it whole.
-        EXPECT_EQ(q.totalsSql(), QStringList({"Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket", q.condition()}));
+        EXPECT_EQ(q.totalsSql(), QStringList({"Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket",
+                                              QString(q.condition()).replace("Where KasaHareketKodu", "Where +KasaHareketKodu")}));
         EXPECT_EQ(q.listSql(), QStringList({"Select * From KasaHareket", c.expected}));
     }
 }
@@ -122,6 +123,32 @@ TEST(DailyMovementQuery, ListingsAndTotalsReadAnIndex)
             EXPECT_TRUE(steps.filter("SCAN TABLE KasaHareket").isEmpty()) << steps.join(" | ").toStdString();
             EXPECT_FALSE(steps.filter("INDEX").isEmpty()) << steps.join(" | ").toStdString();
         }
+    }
+}
+
+// With no date and no other choice the totals add up every movement: from an index that carries
+// the amounts, never by reading the table's rows one key after another.
+TEST(DailyMovementQuery, WholeBookTotalsAreSummedFromAnIndex)
+{
+    TempDatabase tmp;
+    for (int i = 0; i < 50; ++i)
+        tmp.addMovement(1 + i % 5, i % 2, 10 + i, QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+    const QList<DailyMovementQuery::Kind> kinds = {DailyMovementQuery::Kind::All, DailyMovementQuery::Kind::In,
+                                                   DailyMovementQuery::Kind::Out};
+    for (DailyMovementQuery::Kind kind : kinds) {
+        DailyMovementQuery q = oneDay();
+        q.dateRange = false;
+        q.kind = kind;
+        const QString sqlite = Dialect::toSqlite(q.totalsSql().join('\n'));
+        SCOPED_TRACE(sqlite.toStdString());
+        Statement plan(tmp.db, "EXPLAIN QUERY PLAN " + sqlite);
+        QStringList steps;
+        while (plan.step())
+            steps << plan.textValue(3);
+        EXPECT_EQ(steps.filter("COVERING INDEX").size(), steps.size()) << steps.join(" | ").toStdString();
+        // The same sums as the condition the person sees.
+        const QVariant shown = tmp.db.scalar(Dialect::toSqlite("Select Sum(Giren) from KasaHareket " + q.condition()));
+        EXPECT_EQ(tmp.db.scalar(sqlite), shown);
     }
 }
 
