@@ -27,12 +27,14 @@ QString benchFile()
     return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/kasa_bench_1m.data") : env;
 }
 
-// Fills an empty book: ten boxes, then the movements with the dates dateOf gives, one box
-// after the other, amounts and kinds from a fixed sequence.
+// Fills an empty book (making its tables when it has none): ten boxes, then the movements
+// with the dates dateOf gives, one box after the other, amounts and kinds from a fixed sequence.
 template <typename DateOf>
 void fillBook(Connection& db, int movements, DateOf dateOf)
 {
-    Schema::createCashTables(db);
+    // A file the program made already has its tables.
+    if (!db.tableExists(QStringLiteral("KasaHareket")))
+        Schema::createCashTables(db);
     Transaction tx(db);
     for (int b = 1; b <= kBoxes; ++b)
         db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES (?1)"), {QStringLiteral("KASA %1").arg(b)});

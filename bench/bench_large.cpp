@@ -1,15 +1,22 @@
-// The windows' default listings on a large book: the time to a first screen and what the
-// program grows by, as a paged listing and as the whole load the program used before.
-// Run: build-bench/bench/bench_large [movements, default 1000000]
-// The file is built once per size in the temporary folder: the program's schema, ten boxes,
-// dates in insertion order over ten years ending today, no ANALYZE (the program never runs it).
+// The windows' default listings on a large book, each as its window runs it (the same
+// statements, one data set each, a first screen read), beside the raw engine stepping the same
+// statements on the same connection: medians, what the program grows by, and its peak memory.
+// Run: build/bench/bench_large [movements ...]   (default 100000 1000000 3000000)
+// Each book is made once per size, as the program's first run makes its file (the repair over
+// the definition beside the program), then filled: ten boxes, dates in insertion order over ten
+// years ending today, no ANALYZE (the program never runs it). Kept in the temporary folder.
 
 #include "BenchDatabase.h"
+#include "RawStatement.h"
+#include "cash/BoxTotals.h"
+#include "cashbook/CashBookListing.h"
 #include "data/Connection.h"
-#include "data/Dialect.h"
 #include "data/Query.h"
 #include "data/Schema.h"
-#include "data/SqlText.h"
+#include "maintenance/RepairScan.h"
+#include "movements/DailyMovementQuery.h"
+#include "movements/MovementListing.h"
+#include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -17,46 +24,56 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kScreenRows = 30;
+constexpr int kRuns = 5;
 
-long residentKb()
+long statusKb(const char* field)
 {
-    QFile f(QStringLiteral("/proc/self/statm"));
+    QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
-// Dates in insertion order over ten years ending today, as a shop's book grows.
-void build(Connection& db, int movements)
+// The file as the program's first run makes it, filled with the movements.
+QString book(int movements)
 {
-    const QDate first = QDate::currentDate().addYears(-10);
-    const qint64 days = first.daysTo(QDate::currentDate()) + 1;
-    fillBook(db, movements, [&](int i) { return first.addDays(qint64(i) * days / movements); });
+    const QString path = QDir::tempPath() + QStringLiteral("/kasa_first_run_%1.data").arg(movements);
+    if (QFileInfo::exists(path))
+        return path;
+    std::fprintf(stderr, "Building %d movements in %s ...\n", movements, qPrintable(path));
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Veri/");
+    {
+        Connection definition;
+        definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
+        RepairMetadata metadata(&definition);
+        RepairScan(metadata, folder).run();
+    }
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(folder + QStringLiteral("Kasa.data"), building);
+    {
+        Connection db;
+        db.open(building, AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+        const QDate first = QDate::currentDate().addYears(-10);
+        const qint64 days = first.daysTo(QDate::currentDate()) + 1;
+        fillBook(db, movements, [&](int i) { return first.addDays(qint64(i) * days / movements); });
+    }
+    QFile::rename(building, path);
+    return path;
 }
-
-// The listing as the program runs it now, and as it ran before (a column list is loaded whole).
-QStringList loadedWhole(QStringList sql)
-{
-    sql[0].replace(QStringLiteral("Select *"),
-                   QStringLiteral("Select KasaHareketKodu,KasaKodu,KasaAdi,IslemKodu,IslemTuru,EvrakKodu,Tarih,Aciklama,Tutar,Giren,Cikan,Kalan,TransferKodu"),
-                   Qt::CaseInsensitive);
-    return sql;
-}
-
-struct Case
-{
-    const char* title;
-    QStringList sql;
-};
 
 double median(std::vector<double> v)
 {
@@ -64,31 +81,98 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Opens the listing and reads a first screen of every field; the median of seven, and growth.
-void measure(Connection& db, const char* title, const QStringList& sql, bool empty = false)
+// One window's step: its statements in the order it opens them. The first is its listing.
+struct Step
 {
-    std::vector<double> ms;
+    const char* title;
+    QList<QStringList> statements;
+    bool appendOnly = false;   // the listing is opened only to add a row
+};
+
+void measure(Connection& db, const Step& step)
+{
+    std::vector<double> program, raw;
     long grown = 0;
     int rows = 0;
-    for (int run = 0; run < 7; ++run) {
-        const long before = residentKb();
+    for (int run = 0; run < kRuns; ++run) {
+        const long before = statusKb("VmRSS:");
         QElapsedTimer timer;
         timer.start();
-        Query q(&db, QStringLiteral("q"));
-        q.setSql(sql);
-        if (empty)
-            q.openForAppend();
-        else
-            q.open();
-        for (int r = 0; r < std::min(kScreenRows, q.recordCount()); ++r)
-            for (int f = 0; f < q.fieldCount(); ++f)
-                q.valueAt(r, f);
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        grown = std::max(grown, residentKb() - before);
-        rows = q.recordCount();
+        std::vector<std::unique_ptr<Query>> open;
+        for (const QStringList& sql : step.statements) {
+            auto q = std::make_unique<Query>(&db, QStringLiteral("q"));
+            q->setSql(sql);
+            if (step.appendOnly && open.empty())
+                q->openForAppend();
+            else
+                q->open();
+            for (int r = 0; r < std::min(kScreenRows, q->recordCount()); ++r)
+                for (int f = 0; f < q->fieldCount(); ++f)
+                    q->valueAt(r, f);
+            open.push_back(std::move(q));
+        }
+        program.push_back(double(timer.nsecsElapsed()) / 1e6);
+        grown = std::max(grown, statusKb("VmRSS:") - before);
+        rows = open.front()->recordCount();
+        open.clear();
+
+        timer.restart();
+        for (const QStringList& sql : step.statements)
+            stepRaw(db, sql);
+        raw.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf("  %-58s %9d rows %9.1f ms %9ld KB (%5.1f B/row)\n", title, rows, median(ms), grown,
-                rows ? grown * 1024.0 / rows : 0.0);
+    std::printf("  %-44s %9d %10.1f %10.1f %9ld %7.1f\n", step.title, rows, median(program), median(raw), grown,
+                rows > 1 ? grown * 1024.0 / rows : 0.0);
+}
+
+void run(int movements)
+{
+    Connection db;
+    db.open(book(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    Schema::ensureIndexes(db);
+
+    const QDate today = QDate::currentDate();
+    CashBookListing::Conditions cash;
+    cash.start = CashBookListing::defaultStart(today);
+    cash.end = CashBookListing::defaultEnd(today);
+    using CashBookListing::Ledger;
+
+    MovementListRequest list;
+    list.boxCode = kBox;
+    list.start = MovementListing::defaultStart(today);
+    list.end = MovementListing::defaultEnd(today);
+    MovementListRequest listAll = list;
+    listAll.dateRange = false;
+    const auto movementList = [](const MovementListRequest& r) {
+        const QString w = MovementListing::condition(r);
+        return QList<QStringList>{MovementListing::listStatement(w, MovementListing::defaultOrder()),
+                                  MovementListing::totalsStatement(w)};
+    };
+
+    DailyMovementQuery day;
+    day.start = day.end = today;
+    DailyMovementQuery allDays = day;
+    allDays.dateRange = false;
+    const QStringList activeBox{QStringLiteral("Select * from KasaTanim Where KasaKodu=") + QString::number(kBox)};
+
+    const QList<Step> steps{
+        {"new movement (opened to add a row)", {{QStringLiteral("Select * from KasaHareket")}, BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}, true},
+        {"cash book, both ledgers and sums",
+         {CashBookListing::ledgerSql(Ledger::Incoming, kBox, cash, CashBookListing::kDefaultOrder),
+          CashBookListing::ledgerSql(Ledger::Outgoing, kBox, cash, CashBookListing::kDefaultOrder),
+          CashBookListing::sumSql(Ledger::Incoming, kBox, cash), CashBookListing::sumSql(Ledger::Outgoing, kBox, cash)}},
+        {"movement list of a box, default range", movementList(list)},
+        {"movement list of a box, range off", movementList(listAll)},
+        {"daily analysis, today", {day.listSql(), activeBox, day.totalsSql()}},
+        {"daily analysis, range off", {allDays.listSql(), activeBox, allDays.totalsSql()}},
+        {"box totals", {BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}},
+    };
+    std::printf("%d movements\n  %-44s %9s %10s %10s %9s %7s\n", movements, "window step", "rows", "program ms",
+                "raw ms", "grown KB", "B/row");
+    for (const Step& s : steps)
+        measure(db, s);
+    std::printf("  peak memory so far: %ld KB\n\n", statusKb("VmHWM:"));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -96,45 +180,12 @@ void measure(Connection& db, const char* title, const QStringList& sql, bool emp
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int movements = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
-    const QString path = QDir::tempPath() + QStringLiteral("/kasa_large_%1.data").arg(movements);
-    Connection db;
-    const bool fresh = !QFileInfo::exists(path);
-    db.open(path, QStringLiteral("3172"), Connection::OpenMode::CreateIfMissing);
-    if (fresh) {
-        std::fprintf(stderr, "Building %d movements in %s ...\n", movements, qPrintable(path));
-        build(db, movements);
-    }
-    Schema::ensureIndexes(db);
-
-    const QDate today = QDate::currentDate();
-    const QString box = QString::number(kBox);
-    const QString fourMonths = QStringLiteral("and (Tarih Between %1 And %2)")
-                                   .arg(SQLTarihFonk(QDate(today.year(), today.month(), 1).addMonths(-3)),
-                                        SQLTarihFonk(QDate(today.year(), today.month(), today.daysInMonth())));
-    const QList<Case> cases{
-        {"cash book, incoming ledger, default range",
-         {QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where KasaKodu=") + box + QStringLiteral(" and (Islemkodu=0) "), fourMonths, QStringLiteral(" order By  Tarih")}},
-        {"movement list of a box, range off",
-         {QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where KasaKodu=") + box, QStringLiteral(" Order By Tarih DESC")}},
-        {"daily analysis, one day",
-         {QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where (Tarih Between %1 And %1)").arg(SQLTarihFonk(today.addDays(-30))), QStringLiteral(" Order By Tarih")}},
-        {"daily analysis, range off",
-         {QStringLiteral("Select * From KasaHareket"), QStringLiteral(" Order By Tarih")}},
-    };
-    std::printf("%d movements\n", movements);
-    measure(db, "new movement (opened only to add a row)", {QStringLiteral("Select * from KasaHareket")}, true);
-    measure(db, "new movement, as before (whole table)", {QStringLiteral("Select * from KasaHareket")});
-    for (const Case& c : cases) {
-        measure(db, c.title, c.sql);
-        measure(db, (QByteArray(c.title) + " (before)").constData(), loadedWhole(c.sql));
-    }
-    // Sorting a box's rows by description: the Turkish rules against the engine's own compare.
-    measure(db, "a box sorted by description (Turkish rules)",
-            {QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where KasaKodu=") + box, QStringLiteral(" Order By Aciklama")});
-    measure(db, "a box sorted by description (engine's binary compare)",
-            {QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where KasaKodu=") + box, QStringLiteral(" Order By Aciklama COLLATE BINARY")});
-    measure(db, "box totals", {QStringLiteral("Select Sum(giren),Sum(cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"),
-                               QStringLiteral("where KasaKodu=") + box});
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {100'000, 1'000'000, 3'000'000};
+    for (int movements : sizes)
+        run(movements);
     return 0;
 }
