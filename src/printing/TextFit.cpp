@@ -76,7 +76,9 @@ const TextFitter::Metrics& TextFitter::metrics(const ReportObject& o, double siz
 
 QStringList TextFitter::breakLines(const QString& text, const ReportObject& o, double size, bool wrap, double width)
 {
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    // A text of one paragraph is kept as it is, not copied: a long report holds each printed
+    // text once, shared with the rows it keeps for the data export.
+    const QStringList paragraphs = text.contains(QLatin1Char('\n')) ? text.split(QLatin1Char('\n')) : QStringList{text};
     if (!wrap)
         return paragraphs;
     const Metrics& m = metrics(o, size);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -188,4 +189,25 @@ TEST(ReportExport, FailuresSayWhy)
         EXPECT_GT(e.text().size(), QStringLiteral("Yazıcıya yazdırılamadı: Muhasebe Yazıcısı 3").size() + 10)
             << e.text().toStdString();
     }
+}
+
+// A long report keeps each printed text once: the rows kept for the data export are the very
+// texts placed on the pages, not copies of them.
+TEST(ReportExport, ExportRowsShareThePrintedTexts)
+{
+    BuiltIn b(400);
+    const PreparedReport p = b.report.prepare();
+    QSet<const QChar*> printed;
+    for (const PreparedPage& page : p.pages)
+        for (const PreparedItem& item : page.items)
+            for (const QString& line : item.lines)
+                printed.insert(line.constData());
+    int cells = 0;
+    QStringList copied;
+    for (const QStringList& row : p.table)
+        for (const QString& cell : row)
+            if (!cell.isEmpty() && ++cells && !printed.contains(cell.constData()))
+                copied << cell;
+    ASSERT_GT(cells, 400 * 5);
+    EXPECT_LT(copied.size(), 400) << copied.mid(0, 20).join(QStringLiteral(" | ")).toStdString();
 }
