@@ -1,14 +1,13 @@
 #pragma once
 
+#include "data/Engine.h"
+
 #include <QString>
 #include <QVariant>
-#include <QHash>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 class Connection;
 struct ServerAddress;
@@ -21,7 +20,7 @@ bool databaseFileMissing(const QString& path);
 class Statement
 {
 public:
-    Statement(Connection& db, const QString& sqliteSql);
+    Statement(Connection& db, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -37,25 +36,28 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
+    // The declared type of a column of a table; nothing for a computed column.
+    std::optional<QString> declaredType(int column) const;
+    ValueKind kind(int column) const;
     bool isNull(int column) const;
     QVariant value(int column) const;   // integer, double, text or null, as stored
     double doubleValue(int column) const;
     qint64 intValue(int column) const;
     QString textValue(int column) const;
+    QByteArrayView utf8(int column) const;   // valid until the next step
     bool isReadOnly() const;
-    bool hasTail() const { return m_hasTail; }
+    bool hasTail() const;
 
-    sqlite3_stmt* handle() const { return m_stmt; }
+    // The file engine's own statement (benchmarks step it raw); null on a server.
+    sqlite3_stmt* handle() const;
 
 private:
-    Connection& m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    bool m_hasTail = false;
+    std::unique_ptr<EngineCursor> m_cursor;
 };
 
-// The connection to one encrypted database file. Text comparison, LIKE and text ordering on
-// the connection follow Turkish rules without regard to case; the stored file uses only what
-// a standard SQLCipher client knows (NOCASE collation), so other clients can still read it.
+// The one connection of the program: the embedded encrypted file, or a shared book on a
+// PostgreSQL server. Both engines take the same statements and give the same rows: text
+// comparison, LIKE and text ordering follow Turkish rules without regard to case.
 class Connection
 {
 public:
@@ -63,7 +65,7 @@ public:
     // The embedded encrypted file, or a shared book on a PostgreSQL server.
     enum class Engine { File, Server };
 
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -77,47 +79,51 @@ public:
     // ServerUnreachable, LoginFailed or NoDatabase and a Turkish text naming the server (never
     // the password); nothing is created on the server.
     void openServer(const ServerAddress& address);
-    Engine engine() const { return m_engine; }
+    Engine engine() const { return m_kind; }
     // A statement of the windows' dialect in this engine's SQL.
     QString translate(const QString& statement) const;
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_engine != nullptr; }
     // Encrypts the whole open file under a new password, in one transaction: on an error the
-    // file keeps its old one. Throws DbError (also for an empty password).
+    // file keeps its old one. Throws DbError (also for an empty password, and on a server).
     void rekey(const QString& newPassword);
+    // The file, or the server's "host:port/database".
     QString path() const { return m_path; }
 
-    // Runs exactly one SQLite statement as it stands; text after it is refused, never run.
-    void execute(const QString& sqliteSql);
+    // Runs exactly one statement as it stands; text after it is refused, never run.
+    void execute(const QString& sql);
     // Runs one statement with positional parameters and returns the number of changed rows.
-    int execute(const QString& sqliteSql, const QVariantList& params);
+    int execute(const QString& sql, const QVariantList& params);
     qint64 lastInsertId() const;
     // First column of the first row, or a null value.
-    QVariant scalar(const QString& sqliteSql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
     // The auto number of a table, empty when it has none; nullopt when there is no such table.
-    // Remembered until the next execute(), which is how the schema changes.
     std::optional<QString> primaryKeyOf(const QString& table);
 
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Inside a transaction: holds the row of the table with that key until the transaction
+    // ends, so that two tills do not recompute the same box at once. The file is locked whole
+    // by its transaction already.
+    void lockRow(const QString& table, const QString& keyField, qint64 key);
 
-    sqlite3* handle() const { return m_db; }
+    // The file engine's own handle (backups copy pages with it); null on a server.
+    sqlite3* handle() const;
+    DatabaseEngine& engineImpl();
 
     // Called now and then while a long statement runs (an index built on a large file), so the
     // windows can repaint; empty to stop.
     void setProgressHandler(std::function<void()> handler);
 
 private:
-    void registerTurkishRules();
-    sqlite3* m_db = nullptr;
-    Engine m_engine = Engine::File;
+    std::unique_ptr<DatabaseEngine> m_engine;
+    Engine m_kind = Engine::File;
     QString m_path;
-    QHash<QString, std::optional<QString>> m_primaryKeys;
     std::function<void()> m_progress;
 };
 

@@ -31,7 +31,7 @@ void DataSetRows::resetPaged(int columns, int keyColumn, std::vector<qint64> key
     m_cache.reset(columns);
 }
 
-void DataSetRows::appendRow(sqlite3_stmt* statement, const QList<int>& sourceColumns)
+void DataSetRows::appendRow(const Statement& statement, const QList<int>& sourceColumns)
 {
     m_whole.appendRow(statement, sourceColumns);
 }
@@ -82,7 +82,7 @@ void DataSetRows::rekey(int row, qint64 key)
     current = key;
 }
 
-void DataSetRows::setFromStatement(int row, int column, sqlite3_stmt* statement, int sourceColumn)
+void DataSetRows::setFromStatement(int row, int column, const Statement& statement, int sourceColumn)
 {
     if (!m_reader) {
         m_whole.setFromStatement(row, column, statement, sourceColumn);

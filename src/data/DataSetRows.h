@@ -26,9 +26,9 @@ public:
     int columns() const { return m_columns; }
     int rows() const { return m_reader ? int(m_keys.size()) : m_whole.rows(); }
     // Loading every row: only for a data set that is not paged.
-    void appendRow(sqlite3_stmt* statement, const QList<int>& sourceColumns);
+    void appendRow(const Statement& statement, const QList<int>& sourceColumns);
 
-    void setFromStatement(int row, int column, sqlite3_stmt* statement, int sourceColumn);
+    void setFromStatement(int row, int column, const Statement& statement, int sourceColumn);
     void set(int row, int column, const QVariant& value);
     void insertEmptyRow(int row);
     void removeRow(int row);

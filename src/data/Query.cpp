@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -73,7 +72,7 @@ DataSetRows::PageReader pageReader(Connection* db, const QString& table, const Q
         for (int c = 0; c < n; ++c)
             listed << c;
         while (st.step()) {
-            into.appendRow(st.handle(), listed);
+            into.appendRow(st, listed);
             read.push_back(st.intValue(n));
         }
     };
@@ -202,7 +201,7 @@ void Query::openStatement(Reading reading)
     if (!m_db || !m_db->isOpen())
         throw DbError(QStringLiteral("%1: veri tabanı bağlantısı açık değil.").arg(name()));
     const QString jet = sqlText();
-    const QString sqlite = Dialect::toSqlite(jet);
+    const QString sqlite = m_db->translate(jet);
     Statement st(*m_db, sqlite);
     if (m_readOnlyStatement) {
         if (st.hasTail())
@@ -238,9 +237,9 @@ void Query::openStatement(Reading reading)
     QList<int> sourceColumn;
     QList<bool> isColumn;
     auto describe = [&](int c, Field f) {
-        const char* decl = sqlite3_column_decltype(st.handle(), c);
+        const std::optional<QString> decl = st.declaredType(c);
         int size = 0;
-        const FieldType fileType = typeFromDeclaration(decl ? QString::fromUtf8(decl) : QString(),
+        const FieldType fileType = typeFromDeclaration(decl.value_or(QString()),
                                                        !keyField.isEmpty() && key(st.columnName(c)) == key(keyField), &size);
         if (f.name.isEmpty())
             f.name = st.columnName(c);
@@ -253,7 +252,7 @@ void Query::openStatement(Reading reading)
         applySettings(f);
         fields.append(f);
         sourceColumn.append(c);
-        isColumn.append(decl != nullptr && !table.isEmpty());
+        isColumn.append(decl.has_value() && !table.isEmpty());
     };
     if (m_declared.isEmpty()) {
         for (int c = 0; c < columnCount; ++c)
@@ -291,7 +290,7 @@ void Query::openStatement(Reading reading)
     } else {
         rows.reset(n);
         while (st.step()) {
-            rows.appendRow(st.handle(), sourceColumn);
+            rows.appendRow(st, sourceColumn);
             if (reading == Reading::FirstRow)
                 break;
         }
@@ -747,7 +746,7 @@ void Query::reloadRow(int row, qint64 keyOfRow)
     if (!st.step())
         return;
     for (int c = 0; c < which.size(); ++c)
-        m_rows.setFromStatement(row, which[c], st.handle(), c);
+        m_rows.setFromStatement(row, which[c], st, c);
 }
 
 void Query::cancel()

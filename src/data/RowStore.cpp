@@ -4,7 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <sqlcipher/sqlite3.h>
+#include "data/Connection.h"
 
 namespace {
 
@@ -52,34 +52,34 @@ RowStore::Cell RowStore::textCell(const char* text, size_t length)
     return c;
 }
 
-RowStore::Cell RowStore::cellFromStatement(sqlite3_stmt* statement, int column)
+RowStore::Cell RowStore::cellFromStatement(const Statement& statement, int column)
 {
     Cell c;
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
+    switch (statement.kind(column)) {
+    case ValueKind::Integer:
         c.kind = Cell::Integer;
-        c.integer = sqlite3_column_int64(statement, column);
+        c.integer = statement.intValue(column);
         return c;
-    case SQLITE_FLOAT:
+    case ValueKind::Real:
         c.kind = Cell::Real;
-        c.real = sqlite3_column_double(statement, column);
+        c.real = statement.doubleValue(column);
         return c;
-    case SQLITE_NULL:
+    case ValueKind::Null:
         return c;
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return textCell(text, size_t(sqlite3_column_bytes(statement, column)));
+    case ValueKind::Text:
+        break;
     }
-    }
+    const QByteArrayView text = statement.utf8(column);
+    return textCell(text.data(), size_t(text.size()));
 }
 
-void RowStore::appendRow(sqlite3_stmt* statement, const QList<int>& sourceColumns)
+void RowStore::appendRow(const Statement& statement, const QList<int>& sourceColumns)
 {
     for (int source : sourceColumns)
         m_cells.push_back(cellFromStatement(statement, source));
 }
 
-void RowStore::setFromStatement(int row, int column, sqlite3_stmt* statement, int sourceColumn)
+void RowStore::setFromStatement(int row, int column, const Statement& statement, int sourceColumn)
 {
     cell(row, column) = cellFromStatement(statement, sourceColumn);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3_stmt;
+class Statement;
 
 // The rows of a data set as the engine stored them: numbers in place, texts in one shared
 // buffer. A value takes its field's type (date, amount, text ...) only when it is read, so
@@ -20,9 +20,9 @@ public:
     int rows() const { return m_columns ? int(m_cells.size() / size_t(m_columns)) : 0; }
 
     // Appends the current row of a statement, one column of it per store column.
-    void appendRow(sqlite3_stmt* statement, const QList<int>& sourceColumns);
+    void appendRow(const Statement& statement, const QList<int>& sourceColumns);
     // Replaces one value with a column of the current row of a statement.
-    void setFromStatement(int row, int column, sqlite3_stmt* statement, int sourceColumn);
+    void setFromStatement(int row, int column, const Statement& statement, int sourceColumn);
     void set(int row, int column, const QVariant& value);
     void insertEmptyRow(int row);
     void removeRow(int row);
@@ -46,7 +46,7 @@ private:
     Cell& cell(int row, int column) { return m_cells[size_t(row) * size_t(m_columns) + size_t(column)]; }
     const Cell& cell(int row, int column) const { return m_cells[size_t(row) * size_t(m_columns) + size_t(column)]; }
     Cell textCell(const char* text, size_t length);
-    Cell cellFromStatement(sqlite3_stmt* statement, int column);
+    Cell cellFromStatement(const Statement& statement, int column);
 
     int m_columns = 0;
     std::vector<Cell> m_cells;

@@ -1,0 +1,474 @@
+#include "data/PostgresEngine.h"
+
+#include "data/DbError.h"
+#include "data/Dialect.h"
+#include "data/ServerAddress.h"
+
+#include <QRegularExpression>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace {
+
+// Type numbers of the server's built-in types.
+enum : Oid {
+    kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+    kFloat8 = 701, kVarchar = 1043, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+};
+
+struct ResultDeleter { void operator()(PGresult* r) const { PQclear(r); } };
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString serverText(const PGresult* result, PGconn* conn)
+{
+    const char* text = result ? PQresultErrorMessage(result) : nullptr;
+    if (!text || !*text)
+        text = PQerrorMessage(conn);
+    return QString::fromUtf8(text).trimmed();
+}
+
+[[noreturn]] void fail(const PGresult* result, PGconn* conn, const QString& lead)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray code = state ? QByteArray(state) : QByteArray();
+    DbError::Kind kind = DbError::Kind::General;
+    if (code.startsWith("23"))
+        kind = DbError::Kind::Constraint;
+    else if (code == "42601")
+        kind = DbError::Kind::Syntax;
+    else if (code.startsWith("08") || PQstatus(conn) == CONNECTION_BAD)
+        kind = DbError::Kind::ServerUnreachable;
+    throw DbError(lead + QStringLiteral("\n") + serverText(result, conn), kind);
+}
+
+bool okStatus(const PGresult* r)
+{
+    const auto s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+Result run(PGconn* conn, const char* sql)
+{
+    Result r(PQexec(conn, sql));
+    if (!okStatus(r.get()))
+        fail(r.get(), conn, QStringLiteral("Veri tabanı işlemi başarısız oldu."));
+    return r;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The program's parameters (?1, ?2 … or :name) as the server's $1, $2 …; the same name is the
+// same number. Literals and quoted names are left alone, and so are "::" casts.
+QString numberParameters(const QString& sql, QStringList& names)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    const int n = int(sql.size());
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
+                j += sql[j] == c ? 2 : 1;
+            out += sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == QLatin1Char('?') && i + 1 < n && sql[i + 1].isDigit()) {
+            int j = i + 1;
+            while (j < n && sql[j].isDigit())
+                ++j;
+            const int number = sql.mid(i + 1, j - i - 1).toInt();
+            while (names.size() < number)
+                names << QString();
+            out += QLatin1Char('$') + QString::number(number);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))
+                   && (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            qsizetype at = names.indexOf(name);
+            if (at < 0) {
+                names << name;
+                at = names.size() - 1;
+            }
+            out += QLatin1Char('$') + QString::number(at + 1);
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Names of tables and columns, bare or quoted and in any case, in their stored spelling. A
+// name after AS is the statement's own alias and stays as written.
+QString storedNames(const QString& sql, const QHash<QString, QString>& book)
+{
+    QString out;
+    out.reserve(sql.size() + 32);
+    const int n = int(sql.size());
+    bool afterAs = false;
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
+                j += sql[j] == c ? 2 : 1;
+            out += sql.mid(i, j + 1 - i);
+            i = j + 1;
+            afterAs = false;
+        } else if (c == QLatin1Char('"') || c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            QString name;
+            if (c == QLatin1Char('"')) {
+                j = i + 1;
+                while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c))) {
+                    name += sql[j];
+                    j += sql[j] == c ? 2 : 1;
+                }
+                ++j;
+            } else {
+                while (j < n && isWordChar(sql[j]))
+                    ++j;
+                name = sql.mid(i, j - i);
+            }
+            const bool parameter = i > 0 && (sql[i - 1] == QLatin1Char('$') || sql[i - 1] == QLatin1Char(':'));
+            const auto stored = book.constFind(name.toLower());
+            if (!afterAs && !parameter && stored != book.constEnd()) {
+                QString quoted = *stored;
+                out += QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            } else {
+                out += sql.mid(i, j - i);
+            }
+            afterAs = c != QLatin1Char('"') && name.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0;
+            i = j;
+        } else {
+            if (!c.isSpace())
+                afterAs = false;
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool hasTail(const QString& sql)
+{
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
+                j += sql[j] == c ? 2 : 1;
+            i = j;
+        } else if (c == QLatin1Char(';')) {
+            for (int k = i + 1; k < n; ++k)
+                if (!sql[k].isSpace() && sql[k] != QLatin1Char(';'))
+                    return true;
+            return false;
+        }
+    }
+    return false;
+}
+
+class PostgresCursor : public EngineCursor
+{
+public:
+    PostgresCursor(PostgresEngine& engine, const QString& sql) : m_engine(engine), m_original(sql)
+    {
+        m_tail = ::hasTail(sql);
+        QString text = numberParameters(storedNames(sql, engine.names()), m_names);
+        // An insert tells the key it was given, as the file engine does.
+        static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+\"([^\"]+)\""),
+                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression returning(QStringLiteral("\\breturning\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = insert.match(text); m.hasMatch() && !returning.match(text).hasMatch()) {
+            const auto key = engine.primaryKeyOf(m.captured(1));
+            if (key && !key->isEmpty()) {
+                QString quoted = *key;
+                text += QStringLiteral(" RETURNING \"%1\"").arg(quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+                m_returnsKey = true;
+            }
+        }
+        static const QRegularExpression reading(QStringLiteral("^\\s*\\(?\\s*(select|with|values|show|explain)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        m_readOnly = reading.match(text).hasMatch();
+        m_sql = text.toUtf8();
+        m_values.resize(size_t(m_names.size()));
+    }
+
+    bool hasTail() const override { return m_tail; }
+    bool isReadOnly() const override { return m_readOnly; }
+    int parameterCount() const override { return int(m_names.size()); }
+    QString parameterName(int index) const override { return m_names.value(index - 1); }
+
+    int parameterIndex(const QString& name) const override
+    {
+        for (int i = 0; i < m_names.size(); ++i)
+            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i + 1;
+        return 0;
+    }
+
+    void bind(int index, const StoredValue& value) override
+    {
+        if (index < 1)
+            throw DbError(QStringLiteral("Parametre bağlanamadı."));
+        if (size_t(index) > m_values.size())
+            m_values.resize(size_t(index));
+        std::optional<QByteArray>& slot = m_values[size_t(index) - 1];
+        switch (value.kind) {
+        case StoredValue::Null: slot.reset(); break;
+        case StoredValue::Integer: slot = QByteArray::number(value.integer); break;
+        case StoredValue::Real: slot = QByteArray::number(value.real, 'g', 17); break;
+        case StoredValue::Text: slot = value.text; break;
+        }
+    }
+
+    bool step() override
+    {
+        if (!m_result) {
+            execute();
+            m_row = -1;
+        }
+        if (m_returnsKey)
+            return false;
+        return ++m_row < PQntuples(m_result.get());
+    }
+
+    void reset() override
+    {
+        m_result.reset();
+        m_row = -1;
+        std::fill(m_values.begin(), m_values.end(), std::nullopt);
+    }
+
+    int columnCount() const override { return PQnfields(described()); }
+    QString columnName(int column) const override { return QString::fromUtf8(PQfname(described(), column)); }
+
+    std::optional<QString> declaredType(int column) const override
+    {
+        const PGresult* r = described();
+        if (PQftable(r, column) == InvalidOid)
+            return std::nullopt;
+        const int modifier = PQfmod(r, column);
+        switch (PQftype(r, column)) {
+        case kBool: return QStringLiteral("boolean");
+        case kInt2: return QStringLiteral("smallint");
+        case kInt4: return QStringLiteral("integer");
+        case kInt8: return QStringLiteral("bigint");
+        case kFloat4: return QStringLiteral("real");
+        case kFloat8: return QStringLiteral("double precision");
+        case kNumeric: return QStringLiteral("numeric");
+        case kDate: return QStringLiteral("date");
+        case kTimestamp:
+        case kTimestampTz: return QStringLiteral("timestamp");
+        case kVarchar: return modifier >= 4 ? QStringLiteral("varchar(%1)").arg(modifier - 4) : QStringLiteral("varchar");
+        case kText: return QStringLiteral("text");
+        default: return QStringLiteral("text");
+        }
+    }
+
+    ValueKind kind(int column) const override
+    {
+        if (PQgetisnull(m_result.get(), m_row, column))
+            return ValueKind::Null;
+        switch (PQftype(m_result.get(), column)) {
+        case kBool: case kInt2: case kInt4: case kInt8: case kOid: return ValueKind::Integer;
+        case kFloat4: case kFloat8: case kNumeric: return ValueKind::Real;
+        default: return ValueKind::Text;
+        }
+    }
+
+    qint64 intValue(int column) const override
+    {
+        const char* v = PQgetvalue(m_result.get(), m_row, column);
+        if (PQftype(m_result.get(), column) == kBool)
+            return *v == 't' ? 1 : 0;
+        return std::strtoll(v, nullptr, 10);
+    }
+
+    double doubleValue(int column) const override
+    {
+        return std::strtod(PQgetvalue(m_result.get(), m_row, column), nullptr);
+    }
+
+    QByteArrayView text(int column) const override
+    {
+        const char* v = PQgetvalue(m_result.get(), m_row, column);
+        int length = PQgetlength(m_result.get(), m_row, column);
+        // Whole days are kept as the file keeps them: the date without a time.
+        const Oid type = PQftype(m_result.get(), column);
+        if ((type == kTimestamp || type == kTimestampTz) && length >= 19 && std::memcmp(v + 10, " 00:00:00", 9) == 0
+            && (length == 19 || v[19] == '+' || v[19] == '-'))
+            length = 10;
+        return QByteArrayView(v, length);
+    }
+
+private:
+    void execute()
+    {
+        PGconn* conn = m_engine.connection();
+        std::vector<const char*> values;
+        for (const auto& v : m_values)
+            values.push_back(v ? v->constData() : nullptr);
+        m_result.reset(PQexecParams(conn, m_sql.constData(), int(values.size()), nullptr, values.data(),
+                                    nullptr, nullptr, 0));
+        if (!okStatus(m_result.get())) {
+            Result failed = std::move(m_result);
+            fail(failed.get(), conn, QStringLiteral("Veri tabanı işlemi başarısız oldu.\n%1").arg(m_original.trimmed()));
+        }
+        std::optional<qint64> key;
+        if (m_returnsKey && PQntuples(m_result.get()) == 1 && !PQgetisnull(m_result.get(), 0, 0))
+            key = std::strtoll(PQgetvalue(m_result.get(), 0, 0), nullptr, 10);
+        const char* changed = PQcmdTuples(m_result.get());
+        m_engine.ranStatement(changed && *changed ? std::atoi(changed) : 0, key);
+    }
+
+    // The result's columns: from the result once run, else from the server's description.
+    const PGresult* described() const
+    {
+        if (m_result)
+            return m_result.get();
+        if (!m_description) {
+            PGconn* conn = m_engine.connection();
+            Result prepared(PQprepare(conn, "", m_sql.constData(), 0, nullptr));
+            if (!okStatus(prepared.get()))
+                fail(prepared.get(), conn, QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(m_original.trimmed()));
+            m_description.reset(PQdescribePrepared(conn, ""));
+            if (!okStatus(m_description.get())) {
+                Result failed = std::move(m_description);
+                fail(failed.get(), conn, QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(m_original.trimmed()));
+            }
+        }
+        return m_description.get();
+    }
+
+    PostgresEngine& m_engine;
+    QString m_original;
+    QByteArray m_sql;
+    QStringList m_names;
+    std::vector<std::optional<QByteArray>> m_values;
+    bool m_tail = false;
+    bool m_readOnly = false;
+    bool m_returnsKey = false;
+    Result m_result;
+    mutable Result m_description;
+    int m_row = -1;
+};
+
+} // namespace
+
+PostgresEngine::PostgresEngine(const ServerAddress& address)
+{
+    const QByteArray info = address.connectionInfo();
+    m_conn = PQconnectdb(info.constData());
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        const QString where = address.display();
+        if (text.contains(QLatin1String("password authentication failed")) || text.contains(QLatin1String("no password supplied"))
+            || text.contains(QLatin1String("role \"")))
+            throw DbError(QStringLiteral("Veri tabanı sunucusu kullanıcı adını ya da şifreyi kabul etmedi (%1).\n%2").arg(where, text),
+                          DbError::Kind::LoginFailed);
+        if (text.contains(QLatin1String("database \"")) && text.contains(QLatin1String("does not exist")))
+            throw DbError(QStringLiteral("Veri tabanı sunucusunda \"%1\" veri tabanı yok (%2).\n%3").arg(address.database, where, text),
+                          DbError::Kind::NoDatabase);
+        throw DbError(QStringLiteral("Veri tabanı sunucusuna bağlanılamadı (%1).\n%2").arg(where, text),
+                      DbError::Kind::ServerUnreachable);
+    }
+    // Notices are not for the person at the till.
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    PQsetClientEncoding(m_conn, "UTF8");
+    run(m_conn, "SET DateStyle TO 'ISO, YMD'");
+    run(m_conn, "SET extra_float_digits TO 1");
+}
+
+PostgresEngine::~PostgresEngine()
+{
+    PQfinish(m_conn);
+}
+
+std::unique_ptr<EngineCursor> PostgresEngine::prepare(const QString& sql)
+{
+    return std::make_unique<PostgresCursor>(*this, sql);
+}
+
+QString PostgresEngine::translate(const QString& statement) const
+{
+    return Dialect::toSqlite(statement);
+}
+
+bool PostgresEngine::inTransaction() const
+{
+    const auto status = PQtransactionStatus(m_conn);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void PostgresEngine::ranStatement(int changes, std::optional<qint64> insertedKey)
+{
+    m_changes = changes;
+    if (insertedKey)
+        m_lastInsertId = *insertedKey;
+}
+
+const QHash<QString, QString>& PostgresEngine::names()
+{
+    if (!m_bookRead)
+        readBook();
+    return m_names;
+}
+
+void PostgresEngine::readBook()
+{
+    m_names.clear();
+    m_tables.clear();
+    m_columns.clear();
+    m_keys.clear();
+    Result columns = run(m_conn,
+        "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p', 'v') "
+        "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum");
+    for (int r = 0; r < PQntuples(columns.get()); ++r) {
+        const QString table = QString::fromUtf8(PQgetvalue(columns.get(), r, 0));
+        const QString column = QString::fromUtf8(PQgetvalue(columns.get(), r, 1));
+        m_tables.insert(table.toLower(), table);
+        m_names.insert(table.toLower(), table);
+        m_names.insert(column.toLower(), column);
+        m_columns[table.toLower()] << column;
+    }
+    Result keys = run(m_conn,
+        "SELECT c.relname, a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid "
+        "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+        "WHERE i.indisprimary AND i.indnatts = 1 AND c.relnamespace = current_schema()::regnamespace");
+    for (int r = 0; r < PQntuples(keys.get()); ++r)
+        m_keys.insert(QString::fromUtf8(PQgetvalue(keys.get(), r, 0)).toLower(), QString::fromUtf8(PQgetvalue(keys.get(), r, 1)));
+    m_bookRead = true;
+}
+
+bool PostgresEngine::tableExists(const QString& table)
+{
+    names();
+    return m_tables.contains(table.toLower());
+}
+
+QStringList PostgresEngine::columnNames(const QString& table)
+{
+    names();
+    return m_columns.value(table.toLower());
+}
+
+std::optional<QString> PostgresEngine::primaryKeyOf(const QString& table)
+{
+    names();
+    if (!m_tables.contains(table.toLower()))
+        return std::nullopt;
+    return m_keys.value(table.toLower());
+}

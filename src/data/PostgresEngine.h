@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/Engine.h"
+
+#include <QHash>
+
+struct pg_conn;
+struct ServerAddress;
+
+// A shared cash book on a PostgreSQL server. The program's statements are turned into the
+// server's SQL (names in the stored spelling, parameters numbered); values come back as the
+// file engine gives them (numbers, dates as ISO text), so the data sets cannot tell the two
+// apart. Turkish text rules come from the server's ICU collation on the text columns.
+class PostgresEngine : public DatabaseEngine
+{
+public:
+    // Connects; throws DbError (ServerUnreachable, LoginFailed or NoDatabase) naming the
+    // server, never the password.
+    explicit PostgresEngine(const ServerAddress& address);
+    ~PostgresEngine() override;
+
+    std::unique_ptr<EngineCursor> prepare(const QString& sql) override;
+    QString translate(const QString& statement) const override;
+    int changes() const override { return m_changes; }
+    qint64 lastInsertId() const override { return m_lastInsertId; }
+    QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    bool inTransaction() const override;
+    bool tableExists(const QString& table) override;
+    QStringList columnNames(const QString& table) override;
+    std::optional<QString> primaryKeyOf(const QString& table) override;
+    void schemaChanged() override { m_bookRead = false; }
+    void setProgressHandler(std::function<void()>) override {}
+
+    // For the cursors.
+    pg_conn* connection() const { return m_conn; }
+    void ranStatement(int changes, std::optional<qint64> insertedKey);
+    // Stored spelling of every table and column, by lower-case name.
+    const QHash<QString, QString>& names();
+
+private:
+    void readBook();
+
+    pg_conn* m_conn = nullptr;
+    int m_changes = 0;
+    qint64 m_lastInsertId = 0;
+    bool m_bookRead = false;
+    QHash<QString, QString> m_names;                // tables and columns
+    QHash<QString, QString> m_tables;               // lower-case table → stored name
+    QHash<QString, QStringList> m_columns;          // lower-case table → its columns in order
+    QHash<QString, QString> m_keys;                 // lower-case table → its key column
+};

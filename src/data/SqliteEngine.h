@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/Engine.h"
+
+#include <QHash>
+
+// The embedded encrypted file (SQLCipher). Text comparison, LIKE and text ordering on the
+// connection follow Turkish rules without regard to case; the stored file uses only what a
+// standard SQLCipher client knows (NOCASE collation), so other clients can still read it.
+class SqliteEngine : public DatabaseEngine
+{
+public:
+    // Opens the file with its key; a wrong key or a file that is not a database throws DbError
+    // naming the file (nativePath) and the file is not written.
+    SqliteEngine(const QString& path, const QString& nativePath, const QString& password, bool create);
+    ~SqliteEngine() override;
+
+    std::unique_ptr<EngineCursor> prepare(const QString& sql) override;
+    QString translate(const QString& statement) const override;
+    int changes() const override;
+    qint64 lastInsertId() const override;
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool inTransaction() const override;
+    bool tableExists(const QString& table) override;
+    QStringList columnNames(const QString& table) override;
+    std::optional<QString> primaryKeyOf(const QString& table) override;
+    void schemaChanged() override { m_primaryKeys.clear(); }
+    void setProgressHandler(std::function<void()> handler) override;
+    sqlite3* sqliteHandle() const override { return m_db; }
+
+    // Encrypts the whole file under a new key, in one transaction.
+    void rekey(const QString& newPassword);
+
+private:
+    void registerTurkishRules();
+    sqlite3* m_db = nullptr;
+    QHash<QString, QString> m_primaryKeys;   // tables found, by lower-case name
+    std::function<void()> m_progress;
+};
