@@ -228,6 +228,11 @@ void Connection::lockRow(const QString& table, const QString& keyField, qint64 k
     }
 }
 
+void Connection::autoNumberFollowsKeys(const QString& table, const QString& keyField)
+{
+    engineImpl().autoNumberFollowsKeys(table, keyField);
+}
+
 void Connection::setProgressHandler(std::function<void()> handler)
 {
     m_progress = std::move(handler);

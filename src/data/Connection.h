@@ -111,6 +111,9 @@ public:
     // ends, so that two tills do not recompute the same box at once. The file is locked whole
     // by its transaction already.
     void lockRow(const QString& table, const QString& keyField, qint64 key);
+    // After rows were inserted with their own keys: new rows get keys after the largest one.
+    // (The file does this by itself.)
+    void autoNumberFollowsKeys(const QString& table, const QString& keyField);
 
     // The file engine's own handle (backups copy pages with it); null on a server.
     sqlite3* handle() const;

@@ -68,6 +68,9 @@ public:
     // Tables or columns were made or changed: what is remembered of them is read again.
     virtual void schemaChanged() {}
 
+    // After rows were inserted with their own keys: new rows get keys after the largest one.
+    virtual void autoNumberFollowsKeys(const QString& /*table*/, const QString& /*keyField*/) {}
+
     virtual void setProgressHandler(std::function<void()> handler) = 0;
     virtual sqlite3* sqliteHandle() const { return nullptr; }
 };

@@ -472,3 +472,25 @@ std::optional<QString> PostgresEngine::primaryKeyOf(const QString& table)
         return std::nullopt;
     return m_keys.value(table.toLower());
 }
+
+void PostgresEngine::autoNumberFollowsKeys(const QString& table, const QString& keyField)
+{
+    names();
+    const QString stored = m_tables.value(table.toLower());
+    if (stored.isEmpty())
+        return;
+    // The sequence behind the auto number continues after the largest key (or starts at 1).
+    QString quoted = stored;
+    const QByteArray name = (QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')).toUtf8();
+    QString column = keyField;
+    for (const QString& c : m_columns.value(table.toLower()))
+        if (c.compare(keyField, Qt::CaseInsensitive) == 0)
+            column = c;
+    const QByteArray columnName = column.toUtf8();
+    const QByteArray sql = "SELECT setval(s, coalesce((SELECT max(" + QByteArray("\"") + QByteArray(columnName).replace('"', "\"\"")
+        + "\") FROM " + name + "), 0) + 1, false) FROM pg_get_serial_sequence($1, $2) AS s WHERE s IS NOT NULL";
+    const char* values[] = {name.constData(), columnName.constData()};
+    Result r(PQexecParams(m_conn, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0));
+    if (!okStatus(r.get()))
+        fail(r.get(), m_conn, QStringLiteral("Otomatik numara ayarlanamadı (%1).").arg(stored));
+}

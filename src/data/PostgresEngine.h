@@ -29,6 +29,7 @@ public:
     QStringList columnNames(const QString& table) override;
     std::optional<QString> primaryKeyOf(const QString& table) override;
     void schemaChanged() override { m_bookRead = false; }
+    void autoNumberFollowsKeys(const QString& table, const QString& keyField) override;
     void setProgressHandler(std::function<void()>) override {}
 
     // For the cursors.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Connection;
+
+// Moves a cash book between the encrypted file and a shared server, either way: every row of
+// the cash tables with its key, in one transaction on the target. The target's tables must be
+// there (made by the repair) and hold no movement: its boxes and template rows, only the ones a
+// first start seeds, give way to the copied ones. After the copy, the number of rows and the
+// sums of the amounts are compared table by table; on any difference nothing is kept.
+namespace BookCopy {
+
+// progress(done, total) is told after every batch of rows. Returns the rows copied. Throws
+// DbError with a Turkish text when the copy is refused or fails; the target is then unchanged.
+qint64 copy(Connection& from, Connection& to, const std::function<void(qint64 done, qint64 total)>& progress = {});
+
+} // namespace BookCopy
