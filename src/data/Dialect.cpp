@@ -488,6 +488,73 @@ QString nameExpressions(const QString& s, Target target)
     return out;
 }
 
+// On the server NULL sorts after every value; the file engine sorts it first. Each ORDER BY
+// item gets the file's order: NULLS FIRST ascending, NULLS LAST descending.
+QString orderNullsAsFile(const QString& s)
+{
+    struct Insert { int at; QLatin1String text; };
+    QList<Insert> inserts;
+    const int n = int(s.size());
+    int depth = 0;
+    int listDepth = -1;   // the bracket depth of the ORDER BY list being read, -1 for none
+    int itemStart = 0;
+    auto finishItem = [&](int end) {
+        while (end > itemStart && s[end - 1].isSpace())
+            --end;
+        if (end == itemStart)
+            return;
+        const QString item = s.mid(itemStart, end - itemStart);
+        static const QRegularExpression nulls(QStringLiteral(R"(\bnulls\s+(first|last)\s*$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression desc(QStringLiteral(R"(\bdesc\s*$)"), QRegularExpression::CaseInsensitiveOption);
+        if (nulls.match(item).hasMatch())
+            return;
+        inserts.append({end, desc.match(item).hasMatch() ? QLatin1String(" NULLS LAST") : QLatin1String(" NULLS FIRST")});
+    };
+    for (int i = 0; i < n;) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { i = skipQuoted(s, i); continue; }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            const int j = int(s.indexOf(QLatin1Char('\n'), i));
+            i = j < 0 ? n : j;
+            continue;
+        }
+        if (listDepth >= 0 && depth == listDepth) {
+            const bool ends = c == QLatin1Char(')') || c == QLatin1Char(';')
+                              || keywordAt(s, i, QLatin1String("limit")) || keywordAt(s, i, QLatin1String("offset"))
+                              || keywordAt(s, i, QLatin1String("union")) || keywordAt(s, i, QLatin1String("for"));
+            if (ends || c == QLatin1Char(',')) {
+                finishItem(i);
+                itemStart = i + 1;
+                if (ends)
+                    listDepth = -1;
+            }
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (listDepth < 0 && keywordAt(s, i, QLatin1String("order"))) {
+            int j = i + 5;
+            while (j < n && s[j].isSpace())
+                ++j;
+            if (keywordAt(s, j, QLatin1String("by"))) {
+                listDepth = depth;
+                itemStart = j + 2;
+                i = j + 2;
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (listDepth >= 0)
+        finishItem(n);
+    QString out = s;
+    for (auto it = inserts.crbegin(); it != inserts.crend(); ++it)
+        out.insert(it->at, it->text);
+    return out;
+}
+
 } // namespace
 
 QString toSqlite(const QString& statement)
@@ -497,7 +564,7 @@ QString toSqlite(const QString& statement)
 
 QString toPostgres(const QString& statement)
 {
-    return nameExpressions(Translator(statement, Target::Postgres).run(), Target::Postgres);
+    return orderNullsAsFile(nameExpressions(Translator(statement, Target::Postgres).run(), Target::Postgres));
 }
 
 QString textLiteral(const QString& text)

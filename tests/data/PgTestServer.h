@@ -56,8 +56,8 @@ public:
         std::vector<const char*> values;
         for (const QString& p : params)
             bytes.push_back(p.toUtf8());
-        for (const QByteArray& b : bytes)
-            values.push_back(b.constData());
+        for (size_t k = 0; k < bytes.size(); ++k) // a null text is SQL NULL
+            values.push_back(params[qsizetype(k)].isNull() ? nullptr : bytes[k].constData());
         PGresult* result = PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr,
                                         values.data(), nullptr, nullptr, 0);
         const auto status = PQresultStatus(result);

@@ -24,7 +24,7 @@ TEST(PostgresDialect, TranslatesLiteralsNamesDatesAndGeneratedNames)
         {"and (Tarih Between #2016-03-05# And #3/6/2016#)",
          "and (Tarih Between TIMESTAMP '2016-03-05' And TIMESTAMP '2016-03-06')"},
         {"Where Tarih=#2016-03-05 14:30#", "Where Tarih=TIMESTAMP '2016-03-05 14:30:00'"},
-        {"order By [Tarih] DESC,[Aciklama] ASC", "order By \"Tarih\" DESC,\"Aciklama\" ASC"},
+        {"order By [Tarih] DESC,[Aciklama] ASC", "order By \"Tarih\" DESC NULLS LAST,\"Aciklama\" ASC NULLS FIRST"},
         {"Where Degistirme=True or x=false", "Where Degistirme=TRUE or x=FALSE"},
         {"Where a=:kodu and b=?1 and c::text=:kodu", "Where a=:kodu and b=?1 and c::text=:kodu"},
         {"Select Sum(giren),Sum(cikan),Sum(Giren)-Sum(Cikan) from KasaHareket",
@@ -37,13 +37,25 @@ TEST(PostgresDialect, TranslatesLiteralsNamesDatesAndGeneratedNames)
     });
 }
 
+TEST(PostgresDialect, OrderPutsNullWhereTheFileDoes)
+{
+    expectTranslations({
+        {"Select * From KasaHareket Where x=1 Order By Tarih, Aciklama desc \n",
+         "Select * From KasaHareket Where x=1 Order By Tarih NULLS FIRST, Aciklama desc NULLS LAST \n"},
+        {"select a from t order by f(a, b) desc, 2 limit 5", "select a from t order by f(a, b) desc NULLS LAST, 2 NULLS FIRST limit 5"},
+        {"select a from t order by a nulls last", "select a from t order by a nulls last"},
+        {"select a from (select a from t order by a) order by 'order by x'",
+         "select a from (select a from t order by a NULLS FIRST) order by 'order by x' NULLS FIRST"},
+    });
+}
+
 TEST(PostgresDialect, LikeComparesLoweredTurkishTextWithoutEscape)
 {
     expectTranslations({
         {"where Aciklama like \"%a%\"",
          "where lower(Aciklama COLLATE \"kasa_tr\") like lower('%a%' COLLATE \"kasa_tr\") ESCAPE ''"},
         {"where (KasaAdi) LIKE \"%şube%\" Order BY KasaAdi",
-         "where lower((KasaAdi) COLLATE \"kasa_tr\") LIKE lower('%şube%' COLLATE \"kasa_tr\") ESCAPE '' Order BY KasaAdi"},
+         "where lower((KasaAdi) COLLATE \"kasa_tr\") LIKE lower('%şube%' COLLATE \"kasa_tr\") ESCAPE '' Order BY KasaAdi NULLS FIRST"},
         {"where [Aciklama] Not  Like :ara and x=1",
          "where lower(\"Aciklama\" COLLATE \"kasa_tr\") Not  Like lower(:ara COLLATE \"kasa_tr\") ESCAPE '' and x=1"},
         {"where h.Aciklama like ('%'||char(35)||'1%')",

@@ -132,6 +132,8 @@ TEST_F(PostgresServer, EnginesAgreeOnTurkishText)
         file.execute(QStringLiteral("INSERT INTO Liste VALUES (?1, ?2)"), {kod, QString::fromUtf8(name)});
         pg->exec(QStringLiteral("INSERT INTO \"Liste\" VALUES ($1, $2)"), {QString::number(kod), QString::fromUtf8(name)});
     }
+    file.execute(QStringLiteral("INSERT INTO Liste VALUES (?1, NULL)"), {++kod});
+    pg->exec(QStringLiteral("INSERT INTO \"Liste\" VALUES ($1, NULL)"), {QString::number(kod)});
 
     struct Check { QString statement; QString ara; };
     const QList<Check> checks = {
