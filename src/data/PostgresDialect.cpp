@@ -111,6 +111,15 @@ QString textColumnType(int size)
     return type + QStringLiteral(" COLLATE ") + caselessCollation();
 }
 
+QStringList sessionSettings()
+{
+    return {
+        QStringLiteral("SET standard_conforming_strings = on"),
+        QStringLiteral("SET client_encoding = 'UTF8'"),
+        QStringLiteral("SET datestyle = 'ISO, YMD'"),
+    };
+}
+
 NumberedStatement numberParameters(const QString& sql)
 {
     NumberedStatement result;

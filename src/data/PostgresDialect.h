@@ -18,6 +18,11 @@ QStringList collationDdl();
 // memo: text with the caseless collation.
 QString textColumnType(int size);
 
+// What each server connection sets first. Texts are quoted the standard way ('it''s', a
+// backslash is an ordinary character): a server set to read backslash escapes in literals would
+// let a typed value end its literal early. Dates read back as ISO text, in UTF-8.
+QStringList sessionSettings();
+
 struct NumberedStatement
 {
     QString sql;        // ?1, ?2 … and :name written as $1, $2 …

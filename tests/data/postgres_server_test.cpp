@@ -109,7 +109,11 @@ TEST_F(PostgresServer, TranslatedStatementsRun)
     for (const Like& like : likes)
         EXPECT_EQ(run(like.statement, like.ara ? QStringList{QString::fromUtf8(like.ara)} : QStringList{}), like.rows)
             << like.statement;
-    for (const char* text : {"", "'", "\"", "%", "_", "\\", "--", ";DROP TABLE KasaHareket;--", "#2024-01-01#",
+    // Whatever the server was set to, texts stay texts once the session is set up.
+    pg->exec(QStringLiteral("SET standard_conforming_strings = off"));
+    for (const QString& setting : PostgresDialect::sessionSettings())
+        pg->exec(setting);
+    for (const char* text : {"", "'", "\\'; SELECT 1; --", "\\\\'", "\"", "%", "_", "\\", "--", ";DROP TABLE KasaHareket;--", "#2024-01-01#",
                              "'#2024-01-01#'", "[x]", "a#'b'#c", "#", "Şeker ''ıİ", "$1", ":ara", "?1"}) {
         const QString sql = serverText(QStringLiteral("SELECT ") + Dialect::textLiteral(QString::fromUtf8(text)));
         EXPECT_EQ(pg->rows(sql).value(0).value(0), QString::fromUtf8(text)) << text;
