@@ -65,6 +65,10 @@ TEST(PostgresDialect, LikeComparesLoweredTurkishTextWithoutEscape)
         {"where not Ad like 'a!%%' escape '!'",
          "where not lower(Ad COLLATE \"kasa_tr\") like lower('a!%%' COLLATE \"kasa_tr\") ESCAPE '!'"},
         {"where Ad like B.Ad", "where lower(Ad COLLATE \"kasa_tr\") like lower(B.Ad COLLATE \"kasa_tr\") ESCAPE ''"},
+        {"(NOT ([Aciklama] LIKE '%a%'))",
+         "(NOT (lower(\"Aciklama\" COLLATE \"kasa_tr\") LIKE lower('%a%' COLLATE \"kasa_tr\") ESCAPE ''))"},
+        {"case when Ad like 'a%' then 1 end",
+         "case when lower(Ad COLLATE \"kasa_tr\") like lower('a%' COLLATE \"kasa_tr\") ESCAPE '' then 1 end"},
     });
 }
 

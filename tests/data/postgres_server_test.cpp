@@ -157,6 +157,7 @@ TEST_F(PostgresServer, EnginesAgreeOnTurkishText)
         {"Select Kod from Liste where Adi like \"_ş%\" order by Kod", {}},
         {"Select Kod from Liste where Adi like \"%â%\" order by Kod", {}},
         {"Select Kod from Liste where Adi Not Like \"%a%\" order by Kod", {}},
+        {"Select Kod from Liste where (NOT ([Adi] LIKE \"%ş%\")) order by Kod", {}},
         {"Select Kod from Liste where Adi like \"%\\%\" or Adi like \"%_1\" order by Kod", {}},
         {"Select Kod from Liste where Adi like :ara order by Kod", "%Ç%"},
         {"Select Kod from Liste where Adi like " + Dialect::textLiteral("%#%") + " order by Kod", {}},
