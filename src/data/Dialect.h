@@ -13,6 +13,16 @@ namespace Dialect {
 
 QString toSqlite(const QString& statement);
 
+// The same statements for a shared book on PostgreSQL: dates become TIMESTAMP '2016-03-05',
+// double-quoted texts '...' literals, [x] "x", True / False TRUE / FALSE, char(35) chr(35);
+// generated names and select-list aliases are quoted so they keep their case (AS "Expr1000");
+// ORDER BY items sort NULL as the file does (NULLS FIRST ascending, NULLS LAST descending).
+// X [NOT] LIKE Y compares both sides lowered by Turkish rules, with no escape character unless
+// the statement names one. LIKE is rewritten only where its sides are plain: a name, a literal,
+// a parameter, a call or a bracket on the left (after WHERE, AND, OR, NOT, '(' or ','), and on the
+// right such operands joined by || + - * /; any other shape throws DbError (Syntax).
+QString toPostgres(const QString& statement);
+
 // A text value as a text literal of the dialect the windows write: 'it''s'. It stays plain
 // text through FncSQLMetinDuzelt and toSqlite whatever it holds: a '#' is written as
 // char(35) outside the quotes, so no "'#" or "#'" can turn the text into a date literal.

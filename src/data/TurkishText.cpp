@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <array>
+#include <iterator>
 #include <vector>
 
 namespace TurkishText {
@@ -12,34 +13,91 @@ namespace {
 // and dictionaries put them.
 constexpr std::u32string_view kAlphabet = U"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
 
+// Blanks, punctuation and symbols in the order of the Unicode collation (and so of PostgreSQL's
+// ICU collations): a shared book on a server lists texts in the same order as a file. Others of
+// these follow them by code, before the digits.
+constexpr std::u32string_view kPunctuation = U"\t\n\v\f\r _-–—,;:!¡?¿.…·'‘’‚‹›\"“”„«»()[]{}§¶@*/\\&#%‰†‡•′″`´^¯¨¸°©®+±÷×<=>¬|¦~¤¢$£¥€₺№™";
+
+// Accents in the order the Unicode collation ranks them: "kar" < "kâr" < "karpuz".
+constexpr char16_t kAccentOrder[] = {
+    0x34f, 0x332, 0x313, 0x343, 0x314, 0x301, 0x341, 0x300, 0x340, 0x306, 0x302, 0x30c, 0x30a, 0x342, 0x308,
+    0x344, 0x30b, 0x303, 0x307, 0x338, 0x327, 0x328, 0x304, 0x30d, 0x30e, 0x312, 0x315, 0x31a, 0x33d, 0x33e,
+    0x33f, 0x346, 0x34a, 0x34b, 0x34c, 0x350, 0x351, 0x352, 0x357, 0x35b, 0x35d, 0x35e, 0x316, 0x317, 0x318,
+    0x319, 0x31c, 0x31d, 0x31e, 0x31f, 0x320, 0x329, 0x32a, 0x32b, 0x32c, 0x32f, 0x333, 0x33a, 0x33b, 0x33c,
+    0x347, 0x348, 0x349, 0x34d, 0x34e, 0x353, 0x354, 0x355, 0x356, 0x359, 0x35a, 0x35c, 0x35f, 0x362, 0x336,
+    0x337, 0x335, 0x305, 0x309, 0x30f, 0x310, 0x311, 0x31b, 0x321, 0x322, 0x323, 0x324, 0x325, 0x326, 0x32d,
+    0x32e, 0x330, 0x331, 0x334, 0x339, 0x345, 0x358, 0x360, 0x361, 0x363, 0x368, 0x369, 0x364, 0x36a, 0x365,
+    0x36b, 0x366, 0x36c, 0x36d, 0x367, 0x36e, 0x36f};
+
 int letterRank(char32_t lower)
 {
     auto pos = kAlphabet.find(lower);
     return pos == std::u32string_view::npos ? -1 : int(pos);
 }
 
-// Sort weight of a folded character: punctuation and digits first (by code), then the
-// alphabet, then every other character by code.
-quint32 computeWeight(char32_t c)
+quint32 accentRank(char32_t mark)
 {
-    const char32_t lower = fold(c);
-    const int rank = letterRank(lower);
-    if (rank >= 0)
-        return 0x200000u + quint32(rank);
-    if (lower < 0x80)
-        return quint32(lower);
-    return 0x300000u + quint32(lower);
+    for (size_t i = 0; i < std::size(kAccentOrder); ++i)
+        if (kAccentOrder[i] == mark)
+            return quint32(i + 1);
+    return quint32(std::size(kAccentOrder) + 1);
 }
 
-// The weights of Latin-1 and Latin Extended-A (every Turkish letter) are looked up: the
-// database compares texts this way for every row it sorts.
-constexpr char32_t kTabled = 0x180;
+// Letters with a stroke rank as their letter with an accent, as in the Unicode collation.
+char32_t strokeBase(char32_t lower)
+{
+    switch (lower) {
+    case U'ø': return U'o';
+    case U'đ': return U'd';
+    case U'ħ': return U'h';
+    case U'ł': return U'l';
+    case U'ŧ': return U't';
+    default: return 0;
+    }
+}
+
+// Sort weight of a character: the primary weight (letter, digit, punctuation) in the high bits,
+// the accent in the low 8 bits. Texts compare by primary weights first and by accents only where
+// those are all equal; case never counts. Order: control characters, blanks and punctuation,
+// other symbols, digits, the alphabet (an accented letter with its letter: â with a, Î with ı),
+// every other character by code.
+quint32 computeWeight(char32_t c, bool decompose)
+{
+    auto weight = [](quint32 primary, quint32 accent) { return (primary << 8) | accent; };
+    const char32_t lower = fold(c);
+    if (const int rank = letterRank(lower); rank >= 0)
+        return weight(0x200000u + quint32(rank), 0);
+    if (const auto pos = kPunctuation.find(c == 0xA0 ? U' ' : c); pos != std::u32string_view::npos)
+        return weight(0x100u + quint32(pos), 0);
+    if (c < 0x20)
+        return weight(quint32(c), 0);
+    if (c >= U'0' && c <= U'9')
+        return weight(0x20000u + quint32(c - U'0'), 0);
+    if (decompose) {
+        if (const char32_t base = strokeBase(lower))
+            return weight(0x200000u + quint32(letterRank(base)), quint32(std::size(kAccentOrder) + 1));
+        const QString parts = QChar::decomposition(c);
+        if (QChar::decompositionTag(c) == QChar::Canonical && parts.size() == 2) {
+            const int rank = letterRank(fold(char32_t(parts[0].unicode())));
+            if (rank >= 0)
+                return weight(0x200000u + quint32(rank), accentRank(parts[1].unicode()));
+        }
+    }
+    const QChar::Category category = QChar::category(c);
+    if (category >= QChar::Punctuation_Connector || (category >= QChar::Separator_Space && category <= QChar::Separator_Paragraph))
+        return weight(0x1000u + quint32(c), 0);
+    return weight(0x300000u + quint32(lower), 0);
+}
+
+// The weights of Latin-1, Latin Extended-A and -B (every Turkish letter and accented Latin
+// letter) are looked up: the database compares texts this way for every row it sorts.
+constexpr char32_t kTabled = 0x250;
 const std::array<quint32, kTabled>& weightTable()
 {
     static const std::array<quint32, kTabled> table = [] {
         std::array<quint32, kTabled> t{};
         for (char32_t c = 0; c < kTabled; ++c)
-            t[c] = computeWeight(c);
+            t[c] = computeWeight(c, true);
         return t;
     }();
     return table;
@@ -47,7 +105,19 @@ const std::array<quint32, kTabled>& weightTable()
 
 quint32 weight(char32_t c)
 {
-    return c < kTabled ? weightTable()[c] : computeWeight(c);
+    return c < kTabled ? weightTable()[c] : computeWeight(c, false);
+}
+
+// The order of two differing characters: by primary weight, or else (0) with the accents'
+// order kept in accent for the end.
+int orderOf(char32_t a, char32_t b, int& accent)
+{
+    const quint32 wa = weight(a), wb = weight(b);
+    if ((wa >> 8) != (wb >> 8))
+        return wa < wb ? -1 : 1;
+    if (accent == 0 && wa != wb)
+        accent = wa < wb ? -1 : 1;
+    return 0;
 }
 
 // Decodes one UTF-8 character; invalid bytes read as themselves.
@@ -185,14 +255,14 @@ QString upper(const QString& text)
 int compare(std::u32string_view a, std::u32string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
+    int accent = 0;
     for (size_t i = 0; i < n; ++i) {
         if (a[i] == b[i])
             continue;
-        quint32 wa = weight(a[i]), wb = weight(b[i]);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
+        if (const int order = orderOf(a[i], b[i], accent))
+            return order;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return a.size() == b.size() ? accent : (a.size() < b.size() ? -1 : 1);
 }
 
 int compare(const QString& a, const QString& b)
@@ -207,6 +277,7 @@ int compareUtf8(const char* a, int aLength, const char* b, int bLength)
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
     const auto* endA = pa + aLength;
     const auto* endB = pb + bLength;
+    int accent = 0;
     while (pa < endA && pb < endB) {
         if (*pa == *pb && *pa < 0x80) {
             ++pa;
@@ -217,11 +288,10 @@ int compareUtf8(const char* a, int aLength, const char* b, int bLength)
         const char32_t cb = nextUtf8(pb, endB);
         if (ca == cb)
             continue;
-        const quint32 wa = weight(ca), wb = weight(cb);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
+        if (const int order = orderOf(ca, cb, accent))
+            return order;
     }
-    return pa < endA ? 1 : pb < endB ? -1 : 0;
+    return pa < endA ? 1 : pb < endB ? -1 : accent;
 }
 
 bool like(const QString& pattern, const QString& text, QChar escape)

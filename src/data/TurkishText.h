@@ -6,7 +6,10 @@
 
 // Turkish text rules without regard to case: "i/İ" and "ı/I" are pairs, and the alphabet
 // order is a b c ç d e f g ğ h ı i j k l m n o ö p (q) r s ş t u ü v (w x) y z.
-// The database's comparisons and the grids' sorting both use these, so their orders agree.
+// Blanks and punctuation come first, then digits, then letters; an accented letter sorts with
+// its letter and only the accents of otherwise equal texts decide (kar < kâr < karpuz).
+// The database's comparisons and the grids' sorting both use these, so their orders agree, and
+// they agree with the Turkish collation a shared book uses on a PostgreSQL server.
 namespace TurkishText {
 
 // Lower case by Turkish rules ("I" → "ı", "İ" → "i").

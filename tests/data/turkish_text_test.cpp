@@ -19,6 +19,19 @@ TEST(TurkishText, ComparesWithoutCaseInAlphabetOrder)
         {"Zeytin", "zeytinyağı", -1},
         {"10", "9", -1},           // texts, not numbers
         {"1 kasa", "a kasa", -1},  // digits before letters
+        {"kar", "kâr", -1},        // an accent counts only between otherwise equal texts
+        {"kâr", "karpuz", -1},
+        {"hâlâ", "Hale", -1},
+        {"KÂR", "kâr", 0},
+        {"Îmaj", "ılık", 1},       // Î is the capital of ı with an accent, as I is of ı
+        {"kasa 1", "kasa_1", -1},  // blanks, then punctuation in the Unicode collation's order
+        {"kasa_1", "kasa-1", -1},
+        {"kasa.1", "kasa(1)", -1},
+        {"a'b", "a\"b", -1},
+        {"x:y", "x1", -1},         // punctuation before digits
+        {"#1", "$1", -1},
+        {"° derece", "$ 3", -1},   // symbols, then currencies
+        {"a\u00a0b", "a b", 0},     // a no-break space is a blank
     };
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
