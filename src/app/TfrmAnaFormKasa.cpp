@@ -339,7 +339,7 @@ bool TfrmAnaFormKasa::connectAtStart()
         TFrmAyarlar* settings = m_program.ayarlar();
         if (!settings)
             return false;
-        settings->JvPageList1->setCurrentWidget(settings->PGVeriTabani);
+        settings->showDatabasePage();
         if (settings->showModal() != QDialog::Accepted)
             return false;
     }

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTreeWidget>
 
 namespace {
 
@@ -75,6 +76,16 @@ QString TFrmAyarlar::filePath() const
 int TFrmAyarlar::showModal()
 {
     return dialogs().showModal(this);
+}
+
+void TFrmAyarlar::showDatabasePage()
+{
+    for (QTreeWidgetItemIterator it(PGAyarMenu); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).value<QObject*>() == PGVeriTabani) {
+            PGAyarMenu->setCurrentItem(*it);
+            break;
+        }
+    JvPageList1->setCurrentWidget(PGVeriTabani);
 }
 
 void TFrmAyarlar::showEvent(QShowEvent* event)

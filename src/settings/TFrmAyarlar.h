@@ -37,6 +37,8 @@ public:
 
     // Shows the window modally (the main menu's "Ayarlar").
     int showModal();
+    // Turns to the database page (its node in the tree too), where the server settings are.
+    void showDatabasePage();
 
     // The values the controls hold now, and putting values into the controls.
     SettingsValues values() const;

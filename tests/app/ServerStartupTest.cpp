@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +130,7 @@ TEST_F(ServerStartup, TheSettingsOpenedFromTheMessageAreUsedForASecondTry)
         if (!settings)
             return int(QDialog::Rejected);
         pageShown = settings->JvPageList1->currentWidget();
+        EXPECT_EQ(settings->PGAyarMenu->currentItem()->text(0), QStringLiteral("Veri Tabanı"));
         // The person goes back to the file on this computer.
         settings->RGVeriTabaniMotoru->button(0)->click();
         settings->BTNUygulaClick();
