@@ -1,5 +1,16 @@
 #!/usr/bin/env bash
-# Builds the program with its tests and runs every test.
+# Builds the program with its tests and runs every test: once on the embedded file, then once
+# more on a throw-away PostgreSQL server of its own (stopped and removed whatever happens).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh" -DKASA_BUILD_TESTS=ON
 cd "$ROOT/build"
-ctest --output-on-failure -j"$(nproc)"
+
+server_env="$(bash "$ROOT/scripts/pg-test-server.sh" start)"
+eval "$server_env"
+unset server_env
+trap 'bash "$ROOT/scripts/pg-test-server.sh" stop "$KASA_TEST_PGDIR"' EXIT
+
+status=0
+ctest --output-on-failure -j"$(nproc)" || status=1
+echo "== The same suites on the shared-server engine =="
+KASA_TEST_ENGINE=server ctest --output-on-failure -j"$(nproc)" || status=1
+exit $status

@@ -42,13 +42,27 @@ QString copyWithProgress(Program& program, Connection& source, QWidget* parent, 
 
 bool automaticBackupsOn(Program& program)
 {
-    return program.settings().backUpAutomatically && program.connection().isOpen();
+    return program.settings().backUpAutomatically && program.connection().isOpen() && !program.usesServer();
+}
+
+// Backups are copies of the file: a book on a server is kept by the server's own tools.
+bool refusedOnServer(Program& program, QWidget* parent, const QString& caption)
+{
+    if (!program.usesServer())
+        return false;
+    dialogs().message(parent,
+                      QStringLiteral("Yedekler yalnız bu bilgisayardaki veri dosyasından alınır ve ona geri yüklenir.\n"
+                                     "Sunucudaki veri tabanını sunucunun kendi yedekleme araçlarıyla yedekleyin."),
+                      caption);
+    return true;
 }
 
 } // namespace
 
 bool backUpNow(Program& program, QWidget* parent, bool announce, const QDateTime& now)
 {
+    if (refusedOnServer(program, parent, QStringLiteral("Yedekleme")))
+        return false;
     try {
         // Before the connect step (the repair window at a first run) the book is opened for the copy.
         Connection own;
@@ -83,6 +97,8 @@ void atEnd(Program& program, const QDateTime& now)
 
 void chooseAndRestore(Program& program, QWidget* parent, const QDateTime& now)
 {
+    if (refusedOnServer(program, parent, QStringLiteral("Yedekten Geri Yükle")))
+        return;
     const QString password = program.appSettings().databasePassword();
     RestoreDialog dialog(program.dataFolder(), password, parent);
     if (dialog.backups().isEmpty()) {
@@ -111,6 +127,8 @@ void chooseAndRestore(Program& program, QWidget* parent, const QDateTime& now)
 bool offerRestoreOfDamaged(Program& program, QWidget* parent, const DbError& error, const QDateTime& now)
 {
     if (error.kind() != DbError::Kind::NotADatabase && error.kind() != DbError::Kind::Corrupt)
+        return false;
+    if (program.usesServer())
         return false;
     const QString password = program.appSettings().databasePassword();
     const auto backup = CashBackup::newestSound(program.dataFolder(), password);

@@ -94,6 +94,13 @@ AppSettings& Program::appSettings()
     return *m_appSettings;
 }
 
+bool Program::usesServer()
+{
+    if (m_connection->isOpen())
+        return m_connection->engine() == Connection::Engine::Server;
+    return appSettings().useServer();
+}
+
 Query& Program::boxListQuery()
 {
     return m_kasalar->AdoKasalar;

@@ -49,6 +49,10 @@ public:
     Connection& connection();
     // The program's ini file (passwords, access code, web addresses); made on first use.
     AppSettings& appSettings();
+    // The book is on a shared server: the open connection's engine, or before the connect step
+    // (and after a failed one) the engine the settings choose. Backups and the file's key are
+    // the file's alone.
+    bool usesServer();
     // The display settings the windows apply to themselves; the settings window reads them
     // from its file when it is created and changes them.
     SettingsValues& settings() { return m_settings; }
@@ -61,6 +65,11 @@ public:
     using RepairRunner = std::function<void()>;
     void setRepairRunner(RepairRunner runner) { m_repair = std::move(runner); }
     void runRepair();
+    // Makes what a book on the server lacks, on the connection the connect step opened; false
+    // when the program is ending. Empty: such a book is refused with a message.
+    using ServerRepairRunner = std::function<bool(Connection&)>;
+    void setServerRepairRunner(ServerRepairRunner runner) { m_serverRepair = std::move(runner); }
+    const ServerRepairRunner& serverRepairRunner() const { return m_serverRepair; }
 
     // Ends the program at once (the repair calls this when its definition file is missing);
     // the start-up stops where it is.
@@ -89,6 +98,7 @@ private:
     std::unique_ptr<AppSettings> m_appSettings;
     SettingsValues m_settings;
     RepairRunner m_repair;
+    ServerRepairRunner m_serverRepair;
     bool m_ending = false;
 
     TfrmAnaFormKasa* m_anaForm = nullptr;

@@ -310,14 +310,50 @@ void TfrmAnaFormKasa::FormShow()
         QFile::remove(marker);
     }
 
-    if (!guarded(this, [this] { BTNBaglaKasaClick(); }) || m_program.isEnding())
+    if (!connectAtStart() || m_program.isEnding())
         return;
     Backups::atStart(m_program, this);
     tmrBirKezCalis->start();
 }
 
+bool TfrmAnaFormKasa::connectAtStart()
+{
+    for (;;) {
+        DbError::Kind kind = DbError::Kind::General;
+        const bool connected = guarded(this, [this, &kind] {
+            try {
+                BTNBaglaKasaClick();
+            } catch (const DbError& error) {
+                kind = error.kind();
+                throw;
+            }
+        });
+        if (connected)
+            return true;
+        const bool settingsCanMend = kind == DbError::Kind::ServerUnreachable || kind == DbError::Kind::LoginFailed
+                                     || kind == DbError::Kind::NoDatabase;
+        if (!settingsCanMend || m_program.isEnding())
+            return false;
+        if (!dialogs().question(this, QStringLiteral("Veri tabanı sunucusunun ayarları açılsın mı?"), caption()))
+            return false;
+        TFrmAyarlar* settings = m_program.ayarlar();
+        if (!settings)
+            return false;
+        settings->showDatabasePage();
+        if (settings->showModal() != QDialog::Accepted)
+            return false;
+    }
+}
+
 void TfrmAnaFormKasa::BTNBaglaKasaClick()
 {
+    // A shared book: connected on the server, with no file repair and no file backups.
+    if (m_program.appSettings().useServer()) {
+        CashDatabase::connectServer(m_program.connection(), m_program.boxListQuery(),
+                                    m_program.appSettings().serverAddress(), m_program.serverRepairRunner());
+        return;
+    }
+
     // The repair makes a missing cash database; the step goes on without checking again.
     // An older file gets the listing indexes once: seconds on a large book, with a window that
     // says so instead of a frozen one.

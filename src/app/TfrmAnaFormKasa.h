@@ -41,7 +41,8 @@ public:
     // step, then the one-shot timer. A failing connect step is shown and stops the step.
     void FormShow();
     // Connect step: the repair makes a missing cash database, then the connection is opened
-    // and an empty box list is seeded. Throws DbError on failure.
+    // and an empty box list is seeded; or, when the settings choose the shared server, the
+    // connection is opened there. Throws DbError on failure.
     void BTNBaglaKasaClick();
     // Advertisement check: the panel shows the advertisement page when the machine is online
     // and the page could be fetched; otherwise it stays hidden.
@@ -88,6 +89,10 @@ protected:
 
 private:
     void buildInterface();
+    // The connect step of the show step. A failure is shown once; when the settings can put it
+    // right (a server that does not answer, refuses the login or lacks the database) the person
+    // may open the settings window, and after they are kept the step runs again.
+    bool connectAtStart();
     void advertArrived(QNetworkReply* reply);
     void finishAdvert(bool shown);
 

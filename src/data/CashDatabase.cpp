@@ -1,8 +1,10 @@
 #include "data/CashDatabase.h"
 
 #include "data/Connection.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/ServerAddress.h"
 
 
 namespace CashDatabase {
@@ -40,6 +42,23 @@ bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QStr
         db.open(path, password, Connection::OpenMode::ExistingOnly);
     }
     Schema::ensureIndexes(db, indexBuilding);
+    openAndSeedBoxes(boxes);
+    return true;
+}
+
+bool connectServer(Connection& db, Query& boxes, const ServerAddress& address,
+                   const std::function<bool(Connection&)>& repairWhenIncomplete)
+{
+    db.close();
+    db.openServer(address);
+    if (!Schema::isComplete(db)) {
+        if (!repairWhenIncomplete)
+            throw DbError(QStringLiteral("Sunucudaki veri tabanında programın tabloları eksik (%1).\n"
+                                         "Veri tabanını onarın ya da ayarlarda başka bir veri tabanı seçin.")
+                              .arg(address.display()));
+        if (!repairWhenIncomplete(db))
+            return false;
+    }
     openAndSeedBoxes(boxes);
     return true;
 }

@@ -5,6 +5,7 @@
 
 class Connection;
 class Query;
+struct ServerAddress;
 
 // The connect step of start-up: the cash database file is made by the repair when missing,
 // the one connection is opened with the database password, the box list is opened, and an
@@ -23,6 +24,16 @@ QString filePath(const QString& dataFolder);      // data folder + "Kasa.data"
 bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
              const std::function<bool()>& repairWhenMissing,
              const std::function<void(int done, int total)>& indexBuilding = {});
+
+// The connect step for a book shared on a PostgreSQL server: the connection is opened on the
+// server, then the box list as for the file. Nothing is made on the server by this step: a
+// server that does not answer, refuses the user or lacks the database throws the connection's
+// DbError (ServerUnreachable, LoginFailed, NoDatabase). A database that lacks a table or field
+// of the program is handed to repairWhenIncomplete (connected; it makes what is missing on the
+// server and answers false when the program is ending, and then this returns false); without
+// one it throws DbError. There are no file backups and no file repair on this path.
+bool connectServer(Connection& db, Query& boxes, const ServerAddress& address,
+                   const std::function<bool(Connection&)>& repairWhenIncomplete = {});
 
 // Opens "Select * from KasaTanim" on the box list and seeds the two boxes when it is empty.
 void openAndSeedBoxes(Query& boxes);

@@ -24,6 +24,13 @@ constexpr Default kDefaults[] = {
     {AppSettings::DownloadUrlKey, "https://www.balserno.example/indir/VemloSetup.exe"},
     {AppSettings::DownloadSha256Key, ""},
     {AppSettings::AdvertUrlKey, "http://www.balserno.example/reklam/kasa.html"},
+    {AppSettings::DatabaseEngineKey, AppSettings::FileEngine},
+    {AppSettings::ServerHostKey, "127.0.0.1"},
+    {AppSettings::ServerPortKey, "5432"},
+    {AppSettings::ServerDatabaseKey, "kasa"},
+    {AppSettings::ServerUserKey, "kasa"},
+    // No built-in server password: the person who sets up the server gives one.
+    {AppSettings::ServerPasswordKey, ""},
 };
 
 } // namespace
@@ -72,3 +79,39 @@ QString AppSettings::repairPassword() const { return value(RepairPasswordKey); }
 QString AppSettings::maintenanceCode() const { return value(MaintenanceCodeKey); }
 QString AppSettings::downloadUrl() const { return value(DownloadUrlKey); }
 QString AppSettings::advertUrl() const { return value(AdvertUrlKey); }
+
+bool AppSettings::useServer() const
+{
+    return value(DatabaseEngineKey).trimmed().compare(QLatin1String(ServerEngine), Qt::CaseInsensitive) == 0;
+}
+
+ServerAddress AppSettings::serverAddress() const
+{
+    ServerAddress address;
+    address.host = value(ServerHostKey).trimmed();
+    bool ok = false;
+    const int port = value(ServerPortKey).trimmed().toInt(&ok);
+    address.port = ok && port > 0 && port <= 65535 ? port : defaultValue(ServerPortKey).toInt();
+    address.database = value(ServerDatabaseKey).trimmed();
+    address.user = value(ServerUserKey).trimmed();
+    address.password = value(ServerPasswordKey);
+    return address;
+}
+
+bool AppSettings::setServer(bool useServer, const ServerAddress& address)
+{
+    const std::pair<const char*, QString> values[] = {
+        {DatabaseEngineKey, QString::fromLatin1(useServer ? ServerEngine : FileEngine)},
+        {ServerHostKey, address.host.trimmed()},
+        {ServerPortKey, QString::number(address.port)},
+        {ServerDatabaseKey, address.database.trimmed()},
+        {ServerUserKey, address.user.trimmed()},
+        {ServerPasswordKey, address.password},
+    };
+    createPrivateFile(m_filePath);   // when the start could not make it
+    QSettings file(m_filePath, QSettings::IniFormat);
+    for (const auto& [key, text] : values)
+        file.setValue(QString::fromLatin1(key), text);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}

@@ -6,6 +6,8 @@
 // every value is read from the file when it is asked for. Secrets read here must never be
 // printed, logged or shown.
 
+#include "data/ServerAddress.h"
+
 #include <QString>
 
 class AppSettings
@@ -19,6 +21,16 @@ public:
     static constexpr const char* AdvertUrlKey = "advertUrl";
     // The companion installer's SHA-256 in hex; when given, a download that differs is refused.
     static constexpr const char* DownloadSha256Key = "IndirmeSHA256";
+    // Where the cash book lives: "dosya", the encrypted file in the data folder (the default),
+    // or "sunucu", a book shared by several tills on a PostgreSQL server.
+    static constexpr const char* DatabaseEngineKey = "veriTabaniMotoru";
+    static constexpr const char* ServerHostKey = "sunucuAdresi";
+    static constexpr const char* ServerPortKey = "sunucuPort";
+    static constexpr const char* ServerDatabaseKey = "sunucuVeriTabani";
+    static constexpr const char* ServerUserKey = "sunucuKullanici";
+    static constexpr const char* ServerPasswordKey = "sunucuSifre";   // a secret like the others
+    static constexpr const char* FileEngine = "dosya";
+    static constexpr const char* ServerEngine = "sunucu";
 
     // settingsFolder is the program's "Ini" folder; the file is created there (with the folder)
     // when missing. A file that cannot be written is no error: the defaults are used.
@@ -31,6 +43,15 @@ public:
     QString maintenanceCode() const;    // unlocks the repair definitions for editing
     QString downloadUrl() const;        // the companion installer
     QString advertUrl() const;          // the advertisement page
+
+    // The book is on a server (the engine setting says "sunucu", in any case); anything else
+    // is the file.
+    bool useServer() const;
+    // The server's address with its password; a port that is not one gives the default port.
+    ServerAddress serverAddress() const;
+    // Keeps the engine choice and the address (with its password); false when the file could
+    // not be written.
+    bool setServer(bool useServer, const ServerAddress& address);
 
     // The value of a key as the file holds it now, or its default when the file lacks it.
     QString value(const char* key) const;

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "data/CashBackup.h"
 #include "data/CashDatabase.h"
+#include "data/Connection.h"
 #include "data/DbError.h"
 #include "maintenance/TFrmVeriOnar.h"
 #include "settings/AppSettings.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTreeWidget>
 
 namespace {
 
@@ -61,6 +63,7 @@ TFrmAyarlar::TFrmAyarlar(Program& program, QWidget* parent) : QDialog(parent), m
     // The settings kept from the last run; a missing or damaged file gives the defaults.
     m_program.settings() = SettingsFile::read(filePath());
     showValues(m_program.settings());
+    showServerSettings(m_program.appSettings().useServer(), m_program.appSettings().serverAddress());
 }
 
 TFrmAyarlar::~TFrmAyarlar() = default;
@@ -73,6 +76,16 @@ QString TFrmAyarlar::filePath() const
 int TFrmAyarlar::showModal()
 {
     return dialogs().showModal(this);
+}
+
+void TFrmAyarlar::showDatabasePage()
+{
+    for (QTreeWidgetItemIterator it(PGAyarMenu); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).value<QObject*>() == PGVeriTabani) {
+            PGAyarMenu->setCurrentItem(*it);
+            break;
+        }
+    JvPageList1->setCurrentWidget(PGVeriTabani);
 }
 
 void TFrmAyarlar::showEvent(QShowEvent* event)
@@ -88,6 +101,8 @@ void TFrmAyarlar::showEvent(QShowEvent* event)
 void TFrmAyarlar::FormShow()
 {
     BTNKodAyarla();
+    // The server settings as the file holds them now (a cancelled edit, a change by hand).
+    showServerSettings(m_program.appSettings().useServer(), m_program.appSettings().serverAddress());
     m_shownValues = values();
 }
 
@@ -258,6 +273,19 @@ void TFrmAyarlar::BTNUygulaClick()
         field->selectAll();
         return;
     }
+    const ServerSettingsText server = serverSettings();
+    if (const auto problem = checkServerSettings(server)) {
+        dialogs().message(this, problem->message, QStringLiteral("Uyarı"), DialogService::Icon::Warning);
+        using Field = ServerSettingsProblem::Field;
+        QLineEdit* field = problem->field == Field::Port       ? EdtSunucuPort
+                           : problem->field == Field::Database ? EdtSunucuVeriTabani
+                           : problem->field == Field::User     ? EdtSunucuKullanici
+                                                               : EdtSunucuAdresi;
+        JvPageList1->setCurrentWidget(PGVeriTabani);
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
     if (!SettingsFile::write(filePath(), chosen)) {
         dialogs().message(this,
                           QStringLiteral("Ayarlar kaydedilemedi:\n%1\nDosyanın yazılabilir olduğundan emin olun.")
@@ -266,7 +294,59 @@ void TFrmAyarlar::BTNUygulaClick()
         return;
     }
     m_program.settings() = chosen;
+    if (!keepServerSettings())
+        return;
     accept();
+}
+
+ServerSettingsText TFrmAyarlar::serverSettings() const
+{
+    return {RGVeriTabaniMotoru->itemIndex() == 1, EdtSunucuAdresi->text(), EdtSunucuPort->text(),
+            EdtSunucuVeriTabani->text(), EdtSunucuKullanici->text(), EdtSunucuSifre->text()};
+}
+
+void TFrmAyarlar::showServerSettings(bool useServer, const ServerAddress& address)
+{
+    RGVeriTabaniMotoru->setItemIndex(useServer ? 1 : 0);
+    EdtSunucuAdresi->setText(address.host);
+    EdtSunucuPort->setText(QString::number(address.port));
+    EdtSunucuVeriTabani->setText(address.database);
+    EdtSunucuKullanici->setText(address.user);
+    EdtSunucuSifre->setText(address.password);
+    enableServerFields();
+}
+
+void TFrmAyarlar::enableServerFields()
+{
+    const bool server = RGVeriTabaniMotoru->itemIndex() == 1;
+    for (QLineEdit* edit : {EdtSunucuAdresi, EdtSunucuPort, EdtSunucuVeriTabani, EdtSunucuKullanici, EdtSunucuSifre})
+        edit->setEnabled(server);
+}
+
+bool TFrmAyarlar::keepServerSettings()
+{
+    AppSettings& kept = m_program.appSettings();
+    const bool wasServer = kept.useServer();
+    const ServerAddress was = kept.serverAddress();
+    const ServerSettingsText typed = serverSettings();
+    const ServerAddress address = toServerAddress(typed, was.port);
+    const bool changed = typed.useServer != wasServer || address.host != was.host || address.port != was.port
+                         || address.database != was.database || address.user != was.user
+                         || address.password != was.password;
+    if (!changed)
+        return true;
+    if (!kept.setServer(typed.useServer, address)) {
+        dialogs().message(this,
+                          QStringLiteral("Veri tabanı sunucusu ayarları kaydedilemedi:\n%1\nDosyanın yazılabilir olduğundan emin olun.")
+                              .arg(QDir::toNativeSeparators(kept.filePath())),
+                          QStringLiteral("Hata"), DialogService::Icon::Error);
+        return false;
+    }
+    // The open book stays open; the connect step of the next start uses the new settings.
+    if (m_program.connection().isOpen())
+        dialogs().message(this, QStringLiteral("Veri tabanı ayarları programın bir sonraki açılışında geçerli olur."),
+                          QStringLiteral("Bilgi"), DialogService::Icon::Information);
+    return true;
 }
 
 void TFrmAyarlar::reject()
@@ -315,6 +395,12 @@ void TFrmAyarlar::showPicture(const QString& path, QLabel* preview)
 
 void TFrmAyarlar::BTNSifreDegistirClick()
 {
+    // The key belongs to the encrypted file; a server checks its own users' passwords.
+    if (m_program.usesServer()) {
+        dialogs().message(this, QStringLiteral("Veri tabanı şifresi yalnız bu bilgisayardaki veri dosyası için değiştirilir."),
+                          QStringLiteral("Bilgi"), DialogService::Icon::Information);
+        return;
+    }
     DatabaseKeyDialog dialog([this](const QString& current, const QString& newKey) {
         return changeDatabaseKey(current, newKey);
     }, this);

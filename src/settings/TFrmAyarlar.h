@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/ServerSettingsCheck.h"
 #include "settings/SettingsValues.h"
 
 #include <QColor>
@@ -36,10 +37,15 @@ public:
 
     // Shows the window modally (the main menu's "Ayarlar").
     int showModal();
+    // Turns to the database page (its node in the tree too), where the server settings are.
+    void showDatabasePage();
 
     // The values the controls hold now, and putting values into the controls.
     SettingsValues values() const;
     void showValues(const SettingsValues& values);
+    // The server settings the controls hold now, and putting the kept ones into the controls.
+    ServerSettingsText serverSettings() const;
+    void showServerSettings(bool useServer, const ServerAddress& address);
 
     // Show step and code definitions.
     void FormShow();
@@ -151,6 +157,14 @@ public:
     QLabel* VergiNo = nullptr;
     QPushButton* BTNSifreDegistir = nullptr;
     BackupPanel* YedekPaneli = nullptr;   // the program answers its buttons
+    // Where the book lives (kept in "Ini/Kasa.ini", used from the next start): the file, or a
+    // shared server with its address.
+    RadioGroup* RGVeriTabaniMotoru = nullptr;   // 0: file, 1: server
+    QLineEdit* EdtSunucuAdresi = nullptr;
+    QLineEdit* EdtSunucuPort = nullptr;
+    QLineEdit* EdtSunucuVeriTabani = nullptr;
+    QLineEdit* EdtSunucuKullanici = nullptr;
+    QLineEdit* EdtSunucuSifre = nullptr;         // never shown in the clear
 
     // Warnings.
     QCheckBox* CbVadeliHareketUyar = nullptr;
@@ -197,6 +211,10 @@ private:
     void choosePicture(QLineEdit* path, QLabel* preview);
     void showPicture(const QString& path, QLabel* preview);
     bool changeDatabaseKey(const QString& currentKey, const QString& newKey);
+    // Checks and keeps the server settings; false (with the message shown) when they are wrong
+    // or could not be written.
+    bool keepServerSettings();
+    void enableServerFields();
     QString filePath() const;
 
     Program& m_program;

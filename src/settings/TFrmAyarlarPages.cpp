@@ -392,6 +392,29 @@ QWidget* TFrmAyarlar::buildDatabasePage()
     operations->addWidget(YedekPaneli);
     operations->addStretch(1);
     add(layout, operations);
+
+    add(layout, heading(QStringLiteral("Veri Tabanı Sunucusu")));
+    RGVeriTabaniMotoru = named<RadioGroup>("RGVeriTabaniMotoru", QStringLiteral("Kasa defteri nerede tutulsun"),
+        QStringList{QStringLiteral("Bu bilgisayardaki veri dosyası"), QStringLiteral("Paylaşılan veri tabanı sunucusu (PostgreSQL)")});
+    add(layout, RGVeriTabaniMotoru);
+    EdtSunucuAdresi = named<QLineEdit>("EdtSunucuAdresi");
+    EdtSunucuPort = named<QLineEdit>("EdtSunucuPort");
+    EdtSunucuPort->setMaxLength(5);
+    EdtSunucuPort->setMaximumWidth(80);
+    EdtSunucuVeriTabani = named<QLineEdit>("EdtSunucuVeriTabani");
+    EdtSunucuKullanici = named<QLineEdit>("EdtSunucuKullanici");
+    EdtSunucuSifre = named<QLineEdit>("EdtSunucuSifre");
+    EdtSunucuSifre->setEchoMode(QLineEdit::Password);
+    auto* hostAndPort = new QHBoxLayout;
+    hostAndPort->addWidget(EdtSunucuAdresi, 1);
+    hostAndPort->addWidget(new QLabel(QStringLiteral("Port")));
+    hostAndPort->addWidget(EdtSunucuPort);
+    auto* server = new QFormLayout;
+    server->addRow(QStringLiteral("Sunucu Adresi"), hostAndPort);
+    server->addRow(QStringLiteral("Veri Tabanı"), EdtSunucuVeriTabani);
+    server->addRow(QStringLiteral("Kullanıcı"), EdtSunucuKullanici);
+    server->addRow(QStringLiteral("Şifre"), EdtSunucuSifre);
+    add(layout, server);
     return page;
 }
 
@@ -477,6 +500,7 @@ void TFrmAyarlar::connectHandlers()
     connect(BTNResimSec, &QPushButton::clicked, this, &TFrmAyarlar::BTNResimSecClick);
     connect(BtnAcArkaPlan, &QPushButton::clicked, this, &TFrmAyarlar::BtnAcArkaPlanClick);
     connect(BTNSifreDegistir, &QPushButton::clicked, this, &TFrmAyarlar::BTNSifreDegistirClick);
+    connect(RGVeriTabaniMotoru, &RadioGroup::itemClicked, this, &TFrmAyarlar::enableServerFields);
 
     for (QLineEdit* prefix : {EdtKDCariTXT, EdtKDFaturaNoTXT, EDTKDFaturaBelgeNoTXT})
         connect(prefix, &QLineEdit::textChanged, this, &TFrmAyarlar::EdtKDCariTXTChange);
