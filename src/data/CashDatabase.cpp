@@ -44,6 +44,24 @@ bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QStr
     return true;
 }
 
+bool connectServer(Connection& db, Query& boxes, const ServerAddress& address,
+                   const std::function<bool()>& repairWhenIncomplete,
+                   const std::function<void(int done, int total)>& indexBuilding)
+{
+    db.close();
+    db.openServer(address);
+    if (!Schema::isComplete(db)) {
+        // The repair changes the tables on its own connection; this one reads them again after.
+        db.close();
+        if (repairWhenIncomplete && !repairWhenIncomplete())
+            return false;
+        db.openServer(address);
+    }
+    Schema::ensureIndexes(db, indexBuilding);
+    openAndSeedBoxes(boxes);
+    return true;
+}
+
 void openAndSeedBoxes(Query& boxes)
 {
     boxes.clearSql();

@@ -472,3 +472,37 @@ std::optional<QString> PostgresEngine::primaryKeyOf(const QString& table)
         return std::nullopt;
     return m_keys.value(table.toLower());
 }
+
+bool PostgresEngine::indexExists(const QString& index)
+{
+    return !runServerSql(QStringLiteral("SELECT 1 FROM pg_class WHERE relkind IN ('i', 'I') "
+                                        "AND relnamespace = current_schema()::regnamespace AND lower(relname) = lower($1)"),
+                         {index}).isEmpty();
+}
+
+QList<QStringList> PostgresEngine::runServerSql(const QString& sql, const QStringList& params)
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> values;
+    bytes.reserve(size_t(params.size()));
+    for (const QString& p : params) {
+        bytes.push_back(p.toUtf8());
+        values.push_back(p.isNull() ? nullptr : bytes.back().constData());
+    }
+    Result r(PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    if (!okStatus(r.get()))
+        fail(r.get(), m_conn, QStringLiteral("Veri tabanı işlemi başarısız oldu.\n%1").arg(sql.trimmed()));
+    // Tables or columns made or changed: the names are read again before the next statement.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        m_bookRead = false;
+    QList<QStringList> rows;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        QStringList values;
+        for (int column = 0; column < PQnfields(r.get()); ++column)
+            values << (PQgetisnull(r.get(), row, column) ? QString() : QString::fromUtf8(PQgetvalue(r.get(), row, column)));
+        rows << values;
+    }
+    return rows;
+}
