@@ -212,3 +212,37 @@ TEST(RepairOnServer, FailuresLeaveTheServerAsItWas)
                   (QList<QVariantList>{{1, QStringLiteral("abc")}, {2, QVariant()}}));
     }
 }
+
+// What the definition holds stays data on the server: names are names, a default text is a
+// text whatever the server's rules for backslashes, and a type the server has no word for is
+// reported and skipped while the scan goes on.
+TEST(RepairOnServer, DefinitionTextStaysData)
+{
+    const QString payload = QStringLiteral("'\\'' , ADD COLUMN z integer --'");
+    Definition def = {{QStringLiteral("Kasa.data"), RepairFixture::kasaPassword(), {}, {},
+                       {{QStringLiteral("T\"1; DROP"), {},
+                         {{QStringLiteral("ID"), QStringLiteral("ID")},
+                          {QStringLiteral("Not\" integer, x"), QStringLiteral("text(40)"), payload},
+                          {QStringLiteral("Kotu"), QStringLiteral("text integer")},
+                          {QStringLiteral("Son"), QStringLiteral("float")}}}}}};
+    FileAndServer fx(def);
+    SKIP_WITHOUT_TEST_SERVER(fx.scratch);
+    {
+        Connection admin;
+        admin.openServer(fx.scratch.adminAddress());
+        admin.execute(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(quotedName(fx.scratch.address.database)));
+    }
+    fx.server.scan->run();
+    const QStringList refused = fx.server.scan->lines().filter(QStringLiteral("kullanılamaz"));
+    ASSERT_EQ(refused.size(), 1) << qPrintable(fx.server.scan->lines().join(QLatin1Char('\n')));
+    EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Kotu "))) << qPrintable(refused[0]);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("sunucusunda"))) << qPrintable(refused[0]);
+
+    Connection db;
+    db.openServer(fx.scratch.address);
+    EXPECT_EQ(db.columnNames(QStringLiteral("T\"1; DROP")),
+              (QStringList{QStringLiteral("FrmID"), QStringLiteral("ID"), QStringLiteral("Not\" integer, x"), QStringLiteral("Son")}));
+    db.execute(QStringLiteral("INSERT INTO \"T\"\"1; DROP\" (Son) VALUES (1)"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT \"Not\"\" integer, x\" FROM \"T\"\"1; DROP\"")).toString(),
+              QStringLiteral("\\' , ADD COLUMN z integer --"));
+}
