@@ -106,6 +106,14 @@ Query& Program::boxListQuery()
     return m_kasalar->AdoKasalar;
 }
 
+bool Program::runRepairOnServer(const ServerAddress& address)
+{
+    if (m_veriOnar)
+        m_veriOnar->setDatabaseServer(CashDatabase::fileName(), address);
+    runRepair();
+    return !m_ending;
+}
+
 void Program::runRepair()
 {
     if (m_ending)

@@ -10,6 +10,7 @@ class AppSettings;
 class BackupPanel;
 class QWidget;
 class Connection;
+struct ServerAddress;
 class Query;
 class TfrmAnaFormKasa;
 class TFrmVeriOnar;
@@ -65,11 +66,9 @@ public:
     using RepairRunner = std::function<void()>;
     void setRepairRunner(RepairRunner runner) { m_repair = std::move(runner); }
     void runRepair();
-    // Makes what a book on the server lacks, on the connection the connect step opened; false
-    // when the program is ending. Empty: such a book is refused with a message.
-    using ServerRepairRunner = std::function<bool(Connection&)>;
-    void setServerRepairRunner(ServerRepairRunner runner) { m_serverRepair = std::move(runner); }
-    const ServerRepairRunner& serverRepairRunner() const { return m_serverRepair; }
+    // Makes what a book on the server lacks: the repair window, told that the cash database is
+    // the one at that address. False when the program is ending.
+    bool runRepairOnServer(const ServerAddress& address);
 
     // Ends the program at once (the repair calls this when its definition file is missing);
     // the start-up stops where it is.
@@ -98,7 +97,6 @@ private:
     std::unique_ptr<AppSettings> m_appSettings;
     SettingsValues m_settings;
     RepairRunner m_repair;
-    ServerRepairRunner m_serverRepair;
     bool m_ending = false;
 
     TfrmAnaFormKasa* m_anaForm = nullptr;

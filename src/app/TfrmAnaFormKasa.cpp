@@ -347,13 +347,6 @@ bool TfrmAnaFormKasa::connectAtStart()
 
 void TfrmAnaFormKasa::BTNBaglaKasaClick()
 {
-    // A shared book: connected on the server, with no file repair and no file backups.
-    if (m_program.appSettings().useServer()) {
-        CashDatabase::connectServer(m_program.connection(), m_program.boxListQuery(),
-                                    m_program.appSettings().serverAddress(), m_program.serverRepairRunner());
-        return;
-    }
-
     // The repair makes a missing cash database; the step goes on without checking again.
     // An older file gets the listing indexes once: seconds on a large book, with a window that
     // says so instead of a frozen one.
@@ -373,6 +366,14 @@ void TfrmAnaFormKasa::BTNBaglaKasaClick()
         }
     };
     const auto connect = [this, &indexBuilding] {
+        // A shared book: connected on the server, whose missing tables the repair makes there;
+        // no file repair and no file backups.
+        if (m_program.appSettings().useServer()) {
+            const ServerAddress address = m_program.appSettings().serverAddress();
+            CashDatabase::connectServer(m_program.connection(), m_program.boxListQuery(), address,
+                                        [this, address] { return m_program.runRepairOnServer(address); }, indexBuilding);
+            return;
+        }
         CashDatabase::connect(m_program.connection(), m_program.boxListQuery(), m_program.dataFolder(),
                               m_program.appSettings().databasePassword(), [this] {
                                   m_program.runRepair();

@@ -47,7 +47,8 @@ bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QStr
 }
 
 bool connectServer(Connection& db, Query& boxes, const ServerAddress& address,
-                   const std::function<bool(Connection&)>& repairWhenIncomplete)
+                   const std::function<bool()>& repairWhenIncomplete,
+                   const std::function<void(int done, int total)>& indexBuilding)
 {
     db.close();
     db.openServer(address);
@@ -56,9 +57,13 @@ bool connectServer(Connection& db, Query& boxes, const ServerAddress& address,
             throw DbError(QStringLiteral("Sunucudaki veri tabanında programın tabloları eksik (%1).\n"
                                          "Veri tabanını onarın ya da ayarlarda başka bir veri tabanı seçin.")
                               .arg(address.display()));
-        if (!repairWhenIncomplete(db))
+        // The repair changes the tables on its own connection; this one reads them again after.
+        db.close();
+        if (!repairWhenIncomplete())
             return false;
+        db.openServer(address);
     }
+    Schema::ensureIndexes(db, indexBuilding);
     openAndSeedBoxes(boxes);
     return true;
 }

@@ -25,15 +25,16 @@ bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QStr
              const std::function<bool()>& repairWhenMissing,
              const std::function<void(int done, int total)>& indexBuilding = {});
 
-// The connect step for a book shared on a PostgreSQL server: the connection is opened on the
-// server, then the box list as for the file. Nothing is made on the server by this step: a
-// server that does not answer, refuses the user or lacks the database throws the connection's
-// DbError (ServerUnreachable, LoginFailed, NoDatabase). A database that lacks a table or field
-// of the program is handed to repairWhenIncomplete (connected; it makes what is missing on the
-// server and answers false when the program is ending, and then this returns false); without
-// one it throws DbError. There are no file backups and no file repair on this path.
+// The connect step for a book shared on a PostgreSQL server. Nothing is made on the server by
+// the connection: a server that does not answer, refuses the user or lacks the database throws
+// the connection's DbError (ServerUnreachable, LoginFailed, NoDatabase). A database that lacks a
+// table or field of the program (an empty database on its first use) is handed to
+// repairWhenIncomplete, which makes what is missing on the server and answers false when the
+// program is ending (then this returns false); without one it throws DbError. Then the indexes
+// and the box list as on the file. There are no file backups and no file repair on this path.
 bool connectServer(Connection& db, Query& boxes, const ServerAddress& address,
-                   const std::function<bool(Connection&)>& repairWhenIncomplete = {});
+                   const std::function<bool()>& repairWhenIncomplete = {},
+                   const std::function<void(int done, int total)>& indexBuilding = {});
 
 // Opens "Select * from KasaTanim" on the box list and seeds the two boxes when it is empty.
 void openAndSeedBoxes(Query& boxes);

@@ -197,6 +197,11 @@ std::optional<QString> Connection::primaryKeyOf(const QString& table)
     return engineImpl().primaryKeyOf(table);
 }
 
+bool Connection::indexExists(const QString& index)
+{
+    return engineImpl().indexExists(index);
+}
+
 void Connection::begin()
 {
     execute(engineImpl().beginStatement());

@@ -102,6 +102,7 @@ public:
     QStringList columnNames(const QString& table);
     // The auto number of a table, empty when it has none; nullopt when there is no such table.
     std::optional<QString> primaryKeyOf(const QString& table);
+    bool indexExists(const QString& index);
 
     void begin();
     void commit();

@@ -65,6 +65,8 @@ public:
     virtual QStringList columnNames(const QString& table) = 0;
     // The auto number of a table, empty when it has none; nothing when there is no such table.
     virtual std::optional<QString> primaryKeyOf(const QString& table) = 0;
+    // Whether an index of that name (any case) is there.
+    virtual bool indexExists(const QString& index) = 0;
     // Tables or columns were made or changed: what is remembered of them is read again.
     virtual void schemaChanged() {}
 

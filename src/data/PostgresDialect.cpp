@@ -1,5 +1,7 @@
 #include "data/PostgresDialect.h"
 
+#include "data/ServerCollation.h"
+
 namespace PostgresDialect {
 
 namespace {
@@ -87,12 +89,12 @@ QHash<QString, QString> quotedAliases(const QString& sql)
 
 QString turkishCollation()
 {
-    return QStringLiteral("kasa_tr");
+    return QString::fromLatin1(kTurkishCaseCollation);
 }
 
 QString caselessCollation()
 {
-    return QStringLiteral("kasa_tr_ci");
+    return QString::fromLatin1(kTurkishCollation);
 }
 
 QStringList collationDdl()

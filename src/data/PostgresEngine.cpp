@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Dialect.h"
+#include "data/PostgresDialect.h"
 #include "data/ServerAddress.h"
 
 #include <QRegularExpression>
@@ -55,108 +56,6 @@ Result run(PGconn* conn, const char* sql)
     return r;
 }
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// The program's parameters (?1, ?2 … or :name) as the server's $1, $2 …; the same name is the
-// same number. Literals and quoted names are left alone, and so are "::" casts.
-QString numberParameters(const QString& sql, QStringList& names)
-{
-    QString out;
-    out.reserve(sql.size() + 8);
-    const int n = int(sql.size());
-    for (int i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
-                j += sql[j] == c ? 2 : 1;
-            out += sql.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == QLatin1Char('?') && i + 1 < n && sql[i + 1].isDigit()) {
-            int j = i + 1;
-            while (j < n && sql[j].isDigit())
-                ++j;
-            const int number = sql.mid(i + 1, j - i - 1).toInt();
-            while (names.size() < number)
-                names << QString();
-            out += QLatin1Char('$') + QString::number(number);
-            i = j;
-        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))
-                   && (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
-            int j = i + 1;
-            while (j < n && isWordChar(sql[j]))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            qsizetype at = names.indexOf(name);
-            if (at < 0) {
-                names << name;
-                at = names.size() - 1;
-            }
-            out += QLatin1Char('$') + QString::number(at + 1);
-            i = j;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
-// Names of tables and columns, bare or quoted and in any case, in their stored spelling. A
-// name after AS is the statement's own alias and stays as written.
-QString storedNames(const QString& sql, const QHash<QString, QString>& book)
-{
-    QString out;
-    out.reserve(sql.size() + 32);
-    const int n = int(sql.size());
-    bool afterAs = false;
-    for (int i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'')) {
-            int j = i + 1;
-            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
-                j += sql[j] == c ? 2 : 1;
-            out += sql.mid(i, j + 1 - i);
-            i = j + 1;
-            afterAs = false;
-        } else if (c == QLatin1Char('"') || c.isLetter() || c == QLatin1Char('_')) {
-            int j = i;
-            QString name;
-            if (c == QLatin1Char('"')) {
-                j = i + 1;
-                while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c))) {
-                    name += sql[j];
-                    j += sql[j] == c ? 2 : 1;
-                }
-                ++j;
-            } else {
-                while (j < n && isWordChar(sql[j]))
-                    ++j;
-                name = sql.mid(i, j - i);
-            }
-            const bool parameter = i > 0 && (sql[i - 1] == QLatin1Char('$') || sql[i - 1] == QLatin1Char(':'));
-            const auto stored = book.constFind(name.toLower());
-            if (!afterAs && !parameter && stored != book.constEnd()) {
-                QString quoted = *stored;
-                out += QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-            } else {
-                out += sql.mid(i, j - i);
-            }
-            afterAs = c != QLatin1Char('"') && name.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0;
-            i = j;
-        } else {
-            if (!c.isSpace())
-                afterAs = false;
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
 bool hasTail(const QString& sql)
 {
     const int n = int(sql.size());
@@ -183,7 +82,9 @@ public:
     PostgresCursor(PostgresEngine& engine, const QString& sql) : m_engine(engine), m_original(sql)
     {
         m_tail = ::hasTail(sql);
-        QString text = numberParameters(storedNames(sql, engine.names()), m_names);
+        auto numbered = PostgresDialect::numberParameters(PostgresDialect::canonicalNames(sql, engine.names()));
+        QString text = numbered.sql;
+        m_names = numbered.names;
         // An insert tells the key it was given, as the file engine does.
         static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+\"([^\"]+)\""),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -386,8 +287,10 @@ PostgresEngine::PostgresEngine(const ServerAddress& address)
     }
     // Notices are not for the person at the till.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
-    PQsetClientEncoding(m_conn, "UTF8");
-    run(m_conn, "SET DateStyle TO 'ISO, YMD'");
+    // Texts are quoted the standard way whatever the server's own setting: a typed value can
+    // never end its literal early. Dates read back as ISO text, numbers to the last digit.
+    for (const QString& setting : PostgresDialect::sessionSettings())
+        run(m_conn, setting.toUtf8().constData());
     run(m_conn, "SET extra_float_digits TO 1");
 }
 
@@ -403,7 +306,7 @@ std::unique_ptr<EngineCursor> PostgresEngine::prepare(const QString& sql)
 
 QString PostgresEngine::translate(const QString& statement) const
 {
-    return Dialect::toSqlite(statement);
+    return Dialect::toPostgres(statement);
 }
 
 bool PostgresEngine::inTransaction() const
@@ -493,4 +396,38 @@ void PostgresEngine::autoNumberFollowsKeys(const QString& table, const QString& 
     Result r(PQexecParams(m_conn, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0));
     if (!okStatus(r.get()))
         fail(r.get(), m_conn, QStringLiteral("Otomatik numara ayarlanamadı (%1).").arg(stored));
+}
+
+bool PostgresEngine::indexExists(const QString& index)
+{
+    return !runServerSql(QStringLiteral("SELECT 1 FROM pg_class WHERE relkind IN ('i', 'I') "
+                                        "AND relnamespace = current_schema()::regnamespace AND lower(relname) = lower($1)"),
+                         {index}).isEmpty();
+}
+
+QList<QStringList> PostgresEngine::runServerSql(const QString& sql, const QStringList& params)
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> values;
+    bytes.reserve(size_t(params.size()));
+    for (const QString& p : params) {
+        bytes.push_back(p.toUtf8());
+        values.push_back(p.isNull() ? nullptr : bytes.back().constData());
+    }
+    Result r(PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    if (!okStatus(r.get()))
+        fail(r.get(), m_conn, QStringLiteral("Veri tabanı işlemi başarısız oldu.\n%1").arg(sql.trimmed()));
+    // Tables or columns made or changed: the names are read again before the next statement.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        m_bookRead = false;
+    QList<QStringList> rows;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        QStringList values;
+        for (int column = 0; column < PQnfields(r.get()); ++column)
+            values << (PQgetisnull(r.get(), row, column) ? QString() : QString::fromUtf8(PQgetvalue(r.get(), row, column)));
+        rows << values;
+    }
+    return rows;
 }

@@ -28,9 +28,15 @@ public:
     bool tableExists(const QString& table) override;
     QStringList columnNames(const QString& table) override;
     std::optional<QString> primaryKeyOf(const QString& table) override;
+    bool indexExists(const QString& index) override;
     void schemaChanged() override { m_bookRead = false; }
     void autoNumberFollowsKeys(const QString& table, const QString& keyField) override;
     void setProgressHandler(std::function<void()>) override {}
+
+    // Runs one statement of the server's own SQL as it stands: no name is rewritten, parameters
+    // are $1, $2 … . For the schema changes of the repair, whose names are quoted by the caller.
+    // Returns the rows as text, a null QString for a null. Throws DbError.
+    QList<QStringList> runServerSql(const QString& sql, const QStringList& params = {});
 
     // For the cursors.
     pg_conn* connection() const { return m_conn; }

@@ -1,6 +1,8 @@
 #include "data/Schema.h"
 
 #include "data/Connection.h"
+#include "data/ServerSchema.h"
+#include "data/SqlText.h"
 
 namespace Schema {
 
@@ -63,8 +65,14 @@ const Table* table(const QString& name)
     return nullptr;
 }
 
-QString declaredType(const Field& column)
+QString declaredType(const Field& column, Connection::Engine engine)
 {
+    if (engine == Connection::Engine::Server) {
+        if (column.type == FieldType::AutoNumber)
+            return ServerSchema::autoNumberDeclaration();
+        const auto type = ServerSchema::columnType(declaredType(column));
+        return type ? type->declaration() : QString();
+    }
     switch (column.type) {
     case FieldType::AutoNumber: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     case FieldType::Integer: return QStringLiteral("integer");
@@ -91,9 +99,20 @@ bool isComplete(Connection& db)
 
 void createCashTables(Connection& db)
 {
+    const bool server = db.engine() == Connection::Engine::Server;
+    if (server)
+        ServerSchema::ensureTurkishCollation(db);
     for (const Table& t : cashTables()) {
         if (db.tableExists(t.name))
             continue;
+        if (server) {
+            QList<QPair<QString, QString>> columns;
+            for (const Field& f : t.columns)
+                columns.append({f.name, declaredType(f, db.engine())
+                                            + (f.defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + f.defaultValue)});
+            ServerSchema::createTable(db, t.name, columns);
+            continue;
+        }
         QStringList columns;
         for (const Field& f : t.columns)
             columns << f.name + QLatin1Char(' ') + declaredType(f)
@@ -137,21 +156,25 @@ void ensureIndexes(Connection& db, const IndexProgress& building)
         bool complete = true;
         for (const QString& c : QString::fromLatin1(index.columns).split(QStringLiteral(", ")))
             complete = complete && columns.contains(c, Qt::CaseInsensitive);
-        const bool present = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?1"),
-                                       {QString::fromLatin1(index.name)}).toInt() > 0;
-        if (complete && !present)
+        if (complete && !db.indexExists(QString::fromLatin1(index.name)))
             missing << &index;
     }
+    // The server keeps a name as written only in quotes; the file's are kept bare as before.
+    const bool server = db.engine() == Connection::Engine::Server;
+    auto indexName = [server](const char* name) {
+        return server ? quotedName(QString::fromLatin1(name)) : QString::fromLatin1(name);
+    };
     for (int i = 0; i < missing.size(); ++i) {
         if (building)
             building(i, int(missing.size()));
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON KasaHareket (%2)%3")
-                       .arg(QString::fromLatin1(missing[i]->name), QString::fromLatin1(missing[i]->columns),
+                       .arg(indexName(missing[i]->name), QString::fromLatin1(missing[i]->columns),
                             QString::fromLatin1(missing[i]->where)));
     }
     if (!missing.isEmpty() && building)
         building(int(missing.size()), int(missing.size()));
-    db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(kObsoleteIndex)));
+    if (db.indexExists(QString::fromLatin1(kObsoleteIndex)))
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(kObsoleteIndex)));
 }
 
 } // namespace Schema

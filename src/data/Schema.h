@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "data/Field.h"
 
 #include <QList>
@@ -26,10 +27,11 @@ struct Table
 const QList<Table>& cashTables();
 const Table* table(const QString& name);
 
-// The declared type a column gets in the file, e.g. "text(50) COLLATE NOCASE".
-QString declaredType(const Field& column);
+// The declared type a column gets in the file, e.g. "text(50) COLLATE NOCASE", or on a server,
+// e.g. "varchar(50) COLLATE "kasa_tr"".
+QString declaredType(const Field& column, Connection::Engine engine = Connection::Engine::File);
 
-// Whether the file holds every table and column of the program.
+// Whether the database holds every table and column of the program.
 bool isComplete(Connection& db);
 
 // Creates the tables that are missing and the listing indexes (benchmarks; the program and

@@ -287,6 +287,16 @@ bool SqliteEngine::tableExists(const QString& table)
     return st.step() && st.intValue(0) > 0;
 }
 
+bool SqliteEngine::indexExists(const QString& index)
+{
+    SqliteCursor st(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE"));
+    StoredValue name;
+    name.kind = StoredValue::Text;
+    name.text = index.toUtf8();
+    st.bind(1, name);
+    return st.step() && st.intValue(0) > 0;
+}
+
 QStringList SqliteEngine::columnNames(const QString& table)
 {
     QStringList names;

@@ -24,6 +24,7 @@ public:
     bool tableExists(const QString& table) override;
     QStringList columnNames(const QString& table) override;
     std::optional<QString> primaryKeyOf(const QString& table) override;
+    bool indexExists(const QString& index) override;
     void schemaChanged() override { m_primaryKeys.clear(); }
     void setProgressHandler(std::function<void()> handler) override;
     sqlite3* sqliteHandle() const override { return m_db; }

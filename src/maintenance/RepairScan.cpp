@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 #include "data/Schema.h"
+#include "data/ServerSchema.h"
 #include "data/SqlText.h"
 #include "maintenance/SchemaEditor.h"
 
@@ -91,6 +92,13 @@ QString RepairScan::connectionString(const QString& dataFolder, const QString& f
          + (password.isEmpty() ? QString() : QStringLiteral("****"));
 }
 
+QString RepairScan::connectionString(const ServerAddress& address)
+{
+    return QStringLiteral("Provider=PostgreSQL;Data Source=") + address.display()
+         + QStringLiteral(";User ID=") + address.user + QStringLiteral(";Password=")
+         + (address.password.isEmpty() ? QString() : QStringLiteral("****"));
+}
+
 QString RepairScan::summary(int fieldRows, const RepairCounters& c)
 {
     const QString cr = QStringLiteral("\r");
@@ -149,8 +157,36 @@ void RepairScan::line(const QString& text)
         onLine(text);
 }
 
+const ServerAddress* RepairScan::serverFor(const QString& path) const
+{
+    if (m_servers.isEmpty() || !path.startsWith(m_dataFolder))
+        return nullptr;
+    const auto it = m_servers.constFind(path.mid(m_dataFolder.size()).toLower());
+    return it == m_servers.constEnd() ? nullptr : &*it;
+}
+
 Connection& RepairScan::connectionFor(const QString& path, const QString& password, bool create)
 {
+    if (const ServerAddress* address = serverFor(path)) {
+        for (auto& o : m_open)
+            if (o->path == path && o->db.isOpen())
+                return o->db;
+        auto o = std::make_unique<Open>();
+        o->path = path;
+        try {
+            o->db.openServer(*address);
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::NoDatabase)
+                throw;
+            throw DbError(e.text() + QStringLiteral("\nOnarım sunucuda veri tabanı oluşturmaz: \"%1\" veri tabanını "
+                                                    "sunucunun yöneticisi oluşturmalıdır.").arg(address->database),
+                          DbError::Kind::NoDatabase);
+        }
+        // The text columns compare by the Turkish collation, made here when the server lacks it.
+        ServerSchema::ensureTurkishCollation(o->db);
+        m_open.push_back(std::move(o));
+        return m_open.back()->db;
+    }
     for (auto& o : m_open) {
         if (o->path == path) {
             if (o->password == password && o->db.isOpen())
@@ -178,6 +214,11 @@ Connection& RepairScan::connectionFor(const QString& path, const QString& passwo
 
 bool RepairScan::tablePresent(const QString& path, const QString& password, const QString& table)
 {
+    if (serverFor(path)) {
+        // From the server's catalog: a failed statement would end the server's transaction.
+        Connection& db = connectionFor(path, password, false);
+        return !db.columnNames(table).isEmpty();
+    }
     try {
         Connection& db = connectionFor(path, password, false);
         {
@@ -192,6 +233,8 @@ bool RepairScan::tablePresent(const QString& path, const QString& password, cons
 
 bool RepairScan::fieldPresent(const QString& path, const QString& password, const QString& table, const QString& field)
 {
+    if (serverFor(path))
+        return connectionFor(path, password, false).columnNames(table).contains(field.trimmed(), Qt::CaseInsensitive);
     try {
         Connection& db = connectionFor(path, password, false);
         {
@@ -294,10 +337,14 @@ void RepairScan::scanTable(const QString& fileName, const QString& password)
         return;
     }
 
-    if (onConnectionString)
-        onConnectionString(connectionString(m_dataFolder, fileName, password));
     const QString path = m_dataFolder + fileName;
-    if (!m_building.contains(path) && databaseFileMissing(path)) {
+    const ServerAddress* server = serverFor(path);
+    if (onConnectionString)
+        onConnectionString(server ? connectionString(*server) : connectionString(m_dataFolder, fileName, password));
+    // A database on a server must be there: a missing one stops the scan with the reason.
+    if (server) {
+        connectionFor(path, password, false);
+    } else if (!m_building.contains(path) && databaseFileMissing(path)) {
         line(fileName + QStringLiteral(" DATA DOSYASI KAYIP. "));
         ++m_counters.files;
         const QString work = path + QStringLiteral(".yapiliyor");
@@ -311,8 +358,11 @@ void RepairScan::scanTable(const QString& fileName, const QString& password)
     if (!tablePresent(working, password, tableName)) {
         line(tableName + QStringLiteral(" Veri Tutacı Kayıp "));
         ++m_counters.tables;
-        connectionFor(working, password, false).execute(QStringLiteral("CREATE TABLE ") + quotedName(tableName)
-                                                        + QStringLiteral(" (FrmID  integer) "));
+        Connection& db = connectionFor(working, password, false);
+        if (server)
+            ServerSchema::createTable(db, tableName, {{QStringLiteral("FrmID"), QStringLiteral("integer")}});
+        else
+            db.execute(QStringLiteral("CREATE TABLE ") + quotedName(tableName) + QStringLiteral(" (FrmID  integer) "));
         line(tableName + QStringLiteral(" YENİDEN OLUŞTURULDU"));
     }
     m_tableName = tableName;
@@ -333,7 +383,7 @@ void RepairScan::scanTable(const QString& fileName, const QString& password)
             onFieldStarted(QStringLiteral("Durum : ") + row.name + QStringLiteral(" kontrol ediliyor."));
         Connection& db = connectionFor(working, password, false);
         const bool isKey = db.primaryKeyOf(m_tableName).value_or(QString()).compare(row.name, Qt::CaseInsensitive) == 0;
-        if (const QString why = fieldProblem(row, isKey); !why.isEmpty())
+        if (const QString why = fieldProblem(row, isKey, db.engine()); !why.isEmpty())
             unusableRow(QStringLiteral("AlanOzellik"), row.id, row.name, why);
         else
             checkField(db, working, password, row);
@@ -342,14 +392,14 @@ void RepairScan::scanTable(const QString& fileName, const QString& password)
     }
 }
 
-QString RepairScan::fieldProblem(const FieldRow& row, bool isKey)
+QString RepairScan::fieldProblem(const FieldRow& row, bool isKey, Connection::Engine engine)
 {
     if (row.name.trimmed().isEmpty())
         return QStringLiteral("alan adı boş");
     if (row.type.isEmpty())
         return QStringLiteral("alan türü boş");
     if (!row.isId())
-        if (const QString why = SchemaEditor::typeProblem(row.type); !why.isEmpty())
+        if (const QString why = SchemaEditor::typeProblem(row.type, engine); !why.isEmpty())
             return why;
     if (!row.defaultValue.isEmpty() && !SchemaEditor::defaultLiteral(row.defaultValue))
         return QStringLiteral("varsayılan değer '%1' bir sabit değer değil (sayı, tırnak içinde metin ya da NULL olmalı)")
@@ -359,7 +409,7 @@ QString RepairScan::fieldProblem(const FieldRow& row, bool isKey)
             return QStringLiteral("türü değiştirilecek ama yeni alan türü boş");
         if (row.isId() || isKey)
             return QStringLiteral("otomatik numaralı anahtar alanın türü değiştirilemez");
-        if (const QString why = SchemaEditor::typeProblem(row.newType); !why.isEmpty())
+        if (const QString why = SchemaEditor::typeProblem(row.newType, engine); !why.isEmpty())
             return why;
     }
     if (isKey && !row.isId() && m_updateExisting)

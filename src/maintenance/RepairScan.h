@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "data/Query.h"
+#include "data/ServerAddress.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -54,6 +56,10 @@ public:
     // The password to use for one file in place of the definition's: the program's own cash
     // database is keyed with the database password of the settings.
     void setPassword(const QString& fileName, const QString& password) { m_passwords.insert(fileName.toLower(), password); }
+    // One database of the definition lives on a PostgreSQL server instead of in the data folder.
+    // It must be there already (the scan never makes a database on a server); its tables and
+    // fields are made and changed as on the file, with the same report lines.
+    void setServer(const QString& fileName, const ServerAddress& address) { m_servers.insert(fileName.toLower(), address); }
     // The moment written at the head of the report; the current time when not set.
     void setNow(const QDateTime& now) { m_now = now; }
 
@@ -77,6 +83,8 @@ public:
 
     // The connection text of a database row, with the password shown as "****".
     static QString connectionString(const QString& dataFolder, const QString& fileName, const QString& password);
+    // The same for a database on a server: where it is and who logs in, the password as "****".
+    static QString connectionString(const ServerAddress& address);
     static QString summary(int fieldRows, const RepairCounters& counters);
     // The closing block of the report: the three frame lines and the summary's lines.
     static QStringList resultLines(const QString& summary);
@@ -98,13 +106,15 @@ private:
     };
 
     Connection& connectionFor(const QString& path, const QString& password, bool create);
+    // The server of a database of the definition, or null when it is a file.
+    const ServerAddress* serverFor(const QString& path) const;
     bool tablePresent(const QString& path, const QString& password, const QString& table);
     bool fieldPresent(const QString& path, const QString& password, const QString& table, const QString& field);
     void line(const QString& text);
     void showStatement(const QString& statement);
     void scanTable(const QString& fileName, const QString& password);
     // Why a row cannot be carried out (empty when it can); isKey: the field is the table's auto number.
-    QString fieldProblem(const FieldRow& row, bool isKey);
+    QString fieldProblem(const FieldRow& row, bool isKey, Connection::Engine engine);
     void checkField(Connection& db, const QString& path, const QString& password, const FieldRow& row);
     // A report line for a definition row the scan skips; the scan goes on with the others.
     void unusableRow(const QString& table, const QVariant& id, const QString& name, const QString& why);
@@ -120,5 +130,6 @@ private:
     QString m_tableName;
     std::vector<std::unique_ptr<Open>> m_open;
     QHash<QString, QString> m_passwords;
+    QHash<QString, ServerAddress> m_servers;   // by lower-case file name
     QHash<QString, QString> m_building;   // a missing file → the name it is built under
 };

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/ServerSchema.h"
 #include "data/SqlText.h"
 
 #include <QRegularExpression>
@@ -222,7 +223,9 @@ TableText requireTable(Connection& db, const QString& table)
 
 } // namespace
 
-QString typeProblem(const QString& type)
+namespace {
+
+QString fileTypeProblem(const QString& type)
 {
     using RE = QRegularExpression;
     static const RE constraint(QStringLiteral(R"(\s+(COLLATE\s+(NOCASE|BINARY|RTRIM)|NOT\s+NULL)\s*$)"), RE::CaseInsensitiveOption);
@@ -248,6 +251,17 @@ QString typeProblem(const QString& type)
     for (const QString& word : m.captured(1).split(QLatin1Char(' ')))
         if (!words.contains(word.toUpper()))
             return QStringLiteral("'%1' veri tabanının tanıdığı bir alan türü değil").arg(word);
+    return QString();
+}
+
+} // namespace
+
+QString typeProblem(const QString& type, Connection::Engine engine)
+{
+    if (const QString why = fileTypeProblem(type); !why.isEmpty() || engine == Connection::Engine::File)
+        return why;
+    if (!ServerSchema::columnType(type))
+        return QStringLiteral("'%1' veri tabanı sunucusunda karşılığı olan bir alan türü değil").arg(type);
     return QString();
 }
 
@@ -280,6 +294,14 @@ bool sameType(const QString& a, const QString& b)
 
 QString columnDeclaration(Connection& db, const QString& table, const QString& column)
 {
+    if (db.engine() == Connection::Engine::Server) {
+        const auto current = ServerSchema::currentColumn(db, table, column);
+        if (!current)
+            return QString();
+        return current->type + (current->collation.isEmpty() || current->collation == QLatin1String("default")
+                                    ? QString() : QStringLiteral(" COLLATE ") + current->collation)
+             + (current->notNull ? QStringLiteral(" NOT NULL") : QString());
+    }
     TableText t;
     if (!readTable(db, table, &t))
         return QString();
@@ -289,11 +311,28 @@ QString columnDeclaration(Connection& db, const QString& table, const QString& c
 
 void addColumn(Connection& db, const QString& table, const QString& column, const QString& declaration)
 {
+    if (db.engine() == Connection::Engine::Server) {
+        // The type becomes the server's; a default goes on only as a literal.
+        const int at = defaultClause(declaration);
+        QString literal;
+        if (at >= 0) {
+            const auto checked = defaultLiteral(declaration.mid(at + int(qstrlen("DEFAULT"))));
+            if (!checked)
+                throw DbError(QStringLiteral("'%1' alanının varsayılan değeri bir sabit değer değil.").arg(column));
+            literal = *checked;
+        }
+        ServerSchema::addColumn(db, table, column, (at < 0 ? declaration : declaration.left(at)).trimmed(), literal);
+        return;
+    }
     db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quotedName(table), quotedName(column), declaration).trimmed());
 }
 
 void addIdentity(Connection& db, const QString& table, const QString& column)
 {
+    if (db.engine() == Connection::Engine::Server) {
+        ServerSchema::addIdentity(db, table, column);
+        return;
+    }
     const TableText t = requireTable(db, table);
     if (findColumn(t, column) >= 0)
         throw DbError(QStringLiteral("'%1' tablosunda '%2' alanı zaten var.").arg(table, column));
@@ -320,6 +359,8 @@ void addIdentity(Connection& db, const QString& table, const QString& column)
 
 bool redeclare(Connection& db, const QString& table, const QString& column, const QString& type)
 {
+    if (db.engine() == Connection::Engine::Server)
+        return ServerSchema::redeclare(db, table, column, type);
     const TableText t = requireTable(db, table);
     const int index = findColumn(t, column);
     if (index < 0) {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "data/Connection.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class Connection;
 
-// Carries out the table-changing steps of the database repair on an SQLite file. SQLite can
+// Carries out the table-changing steps of the database repair. On a server the steps are the
+// server's own (ADD COLUMN, ALTER COLUMN … TYPE, an identity key; see data/ServerSchema.h) and
+// the file's declarations are turned into its types. On the file, SQLite can
 // add a column but cannot add a primary key or change a column's type in place, so those
 // become a rebuild of the table (new table, rows copied, old table dropped, new one renamed,
 // its indexes and triggers made again) inside one transaction: every row and value is kept,
@@ -23,14 +27,16 @@ bool redeclare(Connection& db, const QString& table, const QString& column, cons
 
 // What a definition row may hold. A type is one of the engine's type names, with an optional
 // size "(n)" or "(n, m)", then optionally COLLATE NOCASE/BINARY/RTRIM and NOT NULL; nothing
-// else. Returns the reason it is refused, empty when it is fit.
-QString typeProblem(const QString& type);
+// else; on a server, also one that has a server type. Returns the reason it is refused, empty
+// when it is fit.
+QString typeProblem(const QString& type, Connection::Engine engine = Connection::Engine::File);
 // A default value is a literal: a number, a text in single (or double) quotes, NULL or
 // CURRENT_DATE / CURRENT_TIME / CURRENT_TIMESTAMP. Returns it as SQLite text, or nothing.
 std::optional<QString> defaultLiteral(const QString& value);
 
 // The column's declaration text in the table's CREATE statement ("text(50) COLLATE NOCASE"),
-// empty when the table or the column is missing.
+// empty when the table or the column is missing. On a server, the type as the server spells
+// it, with its collation and NOT NULL ("character varying(50) COLLATE kasa_tr").
 QString columnDeclaration(Connection& db, const QString& table, const QString& column);
 // Declared types compared without regard to case and blanks.
 bool sameType(const QString& a, const QString& b);

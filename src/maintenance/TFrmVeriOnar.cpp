@@ -299,6 +299,11 @@ void TFrmVeriOnar::setDatabasePassword(const QString& fileName, const QString& p
     m_scan->setPassword(fileName, password);
 }
 
+void TFrmVeriOnar::setDatabaseServer(const QString& fileName, const ServerAddress& address)
+{
+    m_scan->setServer(fileName, address);
+}
+
 QString TFrmVeriOnar::reportPath() const
 {
     return m_dataFolder + RepairScan::reportFileName();

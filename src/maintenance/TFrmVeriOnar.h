@@ -46,6 +46,8 @@ public:
     bool programEnds() const { return m_programEnds; }
     // The password of one database file, taken from the settings instead of the definition.
     void setDatabasePassword(const QString& fileName, const QString& password);
+    // One database file of the definition is a shared book on a PostgreSQL server instead.
+    void setDatabaseServer(const QString& fileName, const ServerAddress& address);
 
     QString programFolder() const { return m_programFolder; }
     QString dataFolder() const { return m_dataFolder; }
