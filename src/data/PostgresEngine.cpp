@@ -56,8 +56,11 @@ Result run(PGconn* conn, const char* sql)
     return r;
 }
 
+// Text after the first statement: a ';' outside literals, quoted names and $tag$ bodies that
+// is followed by more than blanks.
 bool hasTail(const QString& sql)
 {
+    static const QRegularExpression dollarTag(QStringLiteral("\\G\\$[A-Za-z_]*\\$"));
     const int n = int(sql.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -66,6 +69,12 @@ bool hasTail(const QString& sql)
             while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
                 j += sql[j] == c ? 2 : 1;
             i = j;
+        } else if (c == QLatin1Char('$')) {
+            const auto tag = dollarTag.match(sql, i);
+            if (tag.hasMatch()) {
+                const int end = int(sql.indexOf(tag.captured(), i + tag.capturedLength()));
+                i = end < 0 ? n : end + int(tag.capturedLength()) - 1;
+            }
         } else if (c == QLatin1Char(';')) {
             for (int k = i + 1; k < n; ++k)
                 if (!sql[k].isSpace() && sql[k] != QLatin1Char(';'))

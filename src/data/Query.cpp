@@ -51,6 +51,22 @@ QString typeWord(FieldType type)
     }
 }
 
+// Only a plain listing of one table: its rows are the table's rows, found again by key.
+bool isPlainListing(const QString& jet)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+\\S+\\s*($|where\\b|order\\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(QStringLiteral("\\b(join|group|union|having|limit|intersect|except)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return plain.match(jet).hasMatch() && !other.match(jet).hasMatch();
+}
+
+bool hasOrder(const QString& jet)
+{
+    static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    return ordered.match(jet).hasMatch();
+}
+
 // Reads a page of a listing's rows by key: the listed columns, then the key.
 DataSetRows::PageReader pageReader(Connection* db, const QString& table, const QString& keyField,
                                    const QStringList& columns)
@@ -180,17 +196,10 @@ void Query::openForAppend()
 
 QString Query::keyStatement(const QString& jet, const QString& sqlite, const QString& keyField) const
 {
-    // Only a plain listing of one table: its rows are the table's rows, found again by key.
-    static const QRegularExpression plain(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+\\S+\\s*($|where\\b|order\\b)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression other(QStringLiteral("\\b(join|group|union|having|limit|intersect|except)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*"), QRegularExpression::CaseInsensitiveOption);
     // Without an order the engine may walk another index for the keys than for the rows; such a
     // listing keeps the order it has always had by loading whole.
-    static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (keyField.isEmpty() || !plain.match(jet).hasMatch() || other.match(jet).hasMatch()
-        || !ordered.match(jet).hasMatch() || !selectAll.match(sqlite).hasMatch())
+    if (keyField.isEmpty() || !isPlainListing(jet) || !hasOrder(jet) || !selectAll.match(sqlite).hasMatch())
         return QString();
     QString keys = sqlite;
     return keys.replace(selectAll, QStringLiteral("SELECT ") + quotedName(keyField));
@@ -201,7 +210,19 @@ void Query::openStatement(Reading reading)
     if (!m_db || !m_db->isOpen())
         throw DbError(QStringLiteral("%1: veri tabanı bağlantısı açık değil.").arg(name()));
     const QString jet = sqlText();
-    const QString sqlite = m_db->translate(jet);
+    // Base table and its auto number, for posting.
+    QString table = Dialect::baseTable(jet);
+    QString keyField;
+    if (const auto key = table.isEmpty() ? std::nullopt : m_db->primaryKeyOf(table))
+        keyField = *key;
+    else
+        table.clear();
+    QString sqlite = m_db->translate(jet);
+    // The file lists a table without an order by its keys; a server in whatever order its
+    // pages hold (an edited row moves to the end). The server is given the file's order.
+    if (m_db->engine() == Connection::Engine::Server && !keyField.isEmpty() && isPlainListing(jet)
+        && !hasOrder(jet))
+        sqlite += QStringLiteral("\nORDER BY ") + quotedName(keyField);
     Statement st(*m_db, sqlite);
     if (m_readOnlyStatement) {
         if (st.hasTail())
@@ -218,14 +239,6 @@ void Query::openStatement(Reading reading)
         }
     };
     bindParams(st);
-
-    // Base table and its auto number, for posting.
-    QString table = Dialect::baseTable(jet);
-    QString keyField;
-    if (const auto key = table.isEmpty() ? std::nullopt : m_db->primaryKeyOf(table))
-        keyField = *key;
-    else
-        table.clear();
 
     // Columns of the result and the fields loaded from them.
     const int columnCount = st.columnCount();

@@ -16,7 +16,7 @@ struct CashFixture : ::testing::Test
     Program program{tmp.folder()};
     ScriptedDialogs dialogs;
 
-    CashFixture() { program.connection().open(tmp.path(), tmp.password); }
+    CashFixture() { tmp.openOn(program.connection()); }
 
     QVariant scalar(const QString& sql, const QVariantList& params = {}) { return tmp.db.scalar(sql, params); }
     int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }

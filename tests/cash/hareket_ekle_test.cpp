@@ -181,14 +181,14 @@ TEST_F(EntryFixture, AFailedSaveStepLeavesNothingAndTheTypedMovementCanBeSavedAg
 {
     struct Case { const char* step; const char* trigger; };
     const Case cases[] = {
-        {"row", "BEFORE INSERT ON KasaHareket"},
-        {"amounts", "BEFORE UPDATE OF Giren ON KasaHareket"},
-        {"document code", "BEFORE UPDATE OF EvrakKodu ON KasaHareket"},
+        {"row", "BEFORE INSERT"},
+        {"amounts", "BEFORE UPDATE OF Giren"},
+        {"document code", "BEFORE UPDATE OF EvrakKodu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         tmp.db.execute(QStringLiteral("DELETE FROM KasaHareket"));
-        tmp.db.execute(QStringLiteral("CREATE TRIGGER fails %1 BEGIN SELECT RAISE(ABORT, 'disk dolu'); END").arg(QString::fromLatin1(c.trigger)));
+        tmp.failWrites(QStringLiteral("fails"), QString::fromLatin1(c.trigger), QStringLiteral("KasaHareket"), QStringLiteral("disk dolu"));
         dialogs.shown.clear();
         newMovement([&] {
             w.RDislemTuru->button(1)->click();
@@ -199,7 +199,7 @@ TEST_F(EntryFixture, AFailedSaveStepLeavesNothingAndTheTypedMovementCanBeSavedAg
             EXPECT_TRUE(dialogs.texts().join(QLatin1Char('\n')).contains(QStringLiteral("disk dolu")));
             EXPECT_EQ(count(QStringLiteral("KasaHareket")), 0);
 
-            tmp.db.execute(QStringLiteral("DROP TRIGGER fails"));
+            tmp.stopFailing(QStringLiteral("fails"), QStringLiteral("KasaHareket"));
             w.BTNKaydet->click();
         });
         EXPECT_TRUE(closed);

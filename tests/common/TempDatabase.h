@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/QtPrint.h"
+#include "common/TestServer.h"
+#include "data/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Schema.h"
@@ -30,21 +32,69 @@ inline const QByteArray& programCashFile()
     return bytes;
 }
 
-// A cash database in a temporary folder, as the program makes it: its tables and indexes.
+// The cash database on the test server as the program makes it there: the repair scan over the
+// same definition, run once per test program into the template every test copies.
+inline QString programServerTemplate()
+{
+    return TestServer::templateDatabase([](const ServerAddress& address) {
+        QTemporaryDir dir;
+        Connection definition;
+        definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
+        RepairMetadata metadata(&definition);
+        RepairScan scan(metadata, dir.path() + QStringLiteral("/Veri/"));
+        scan.setServer(CashDatabase::fileName(), address);
+        scan.run();
+    });
+}
+
+// A cash database as the program makes it, its tables and indexes: a file in a temporary
+// folder, or with KASA_TEST_ENGINE=server a fresh database on the test server.
 struct TempDatabase
 {
     QTemporaryDir dir;
+    std::unique_ptr<ServerDatabase> server;
     Connection db;
     QString password = AppSettings::defaultValue(AppSettings::DatabasePasswordKey);
 
     TempDatabase()
     {
         QDir(dir.path()).mkpath(QStringLiteral("Veri"));
+        if (TestServer::testOnServer()) {
+            server = std::make_unique<ServerDatabase>(programServerTemplate());
+            db.openServer(server->address());
+            return;
+        }
         QFile file(path());
         if (file.open(QIODevice::WriteOnly))
             file.write(programCashFile());
         file.close();
         db.open(path(), password);
+    }
+
+    // Makes a write fail with the message, as a full disk would: "when" is a trigger's moment and
+    // event ("BEFORE INSERT", "BEFORE UPDATE OF Giren"), on either engine.
+    void failWrites(const QString& name, const QString& when, const QString& table, const QString& message)
+    {
+        if (!server) {
+            db.execute(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END").arg(name, when, table, message));
+            return;
+        }
+        db.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql "
+                                  "AS $f$ BEGIN RAISE EXCEPTION '%2'; END $f$").arg(name, message));
+        db.execute(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_fails()").arg(name, when, table));
+    }
+    void stopFailing(const QString& name, const QString& table)
+    {
+        db.execute(server ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER %1").arg(name));
+    }
+
+    // Opens another connection on the same book.
+    void openOn(Connection& other) const
+    {
+        if (server)
+            other.openServer(server->address());
+        else
+            other.open(path(), password);
     }
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }

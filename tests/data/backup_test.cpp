@@ -1,5 +1,6 @@
 // Backups of the cash book: the copy, its key and check, the rotation, and the restore.
 
+#include "common/TestServer.h"
 #include "common/TempDatabase.h"
 #include "data/CashBackup.h"
 #include "data/DbError.h"
@@ -36,6 +37,8 @@ void touch(const QString& path)
 
 TEST(CashBackup, CopyIsNamedByItsMomentKeyedLikeTheBookAndWhole)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "backups are copies of the file book; a server book is backed up on the server";
     TempDatabase t;
     t.addMovement(1, 0, 1250.75, QStringLiteral("2026-12-01"));
     t.addMovement(1, 1, 100, QStringLiteral("2026-12-02"));
@@ -59,6 +62,8 @@ TEST(CashBackup, CopyIsNamedByItsMomentKeyedLikeTheBookAndWhole)
 
 TEST(CashBackup, CopyThatCannotBeWrittenReportsAndLeavesEverythingAsItWas)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "backups are copies of the file book; a server book is backed up on the server";
     TempDatabase t;
     t.addMovement(1, 0, 10, QStringLiteral("2026-12-01"));
     // The backup folder's place is taken by a file: the folder cannot be made.
@@ -121,6 +126,8 @@ TEST(CashBackup, RotationKeepsTenDaysAndTwelveMonths)
 
 TEST(CashBackup, RestoreKeepsTheCurrentBookAsABackupFirst)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "backups are copies of the file book; a server book is backed up on the server";
     TempDatabase t;
     t.addMovement(1, 0, 10, QStringLiteral("2026-12-01"));
     const QString older = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow.addDays(-2));
@@ -139,6 +146,8 @@ TEST(CashBackup, RestoreKeepsTheCurrentBookAsABackupFirst)
 
 TEST(CashBackup, RestoreSetsAnUnreadableBookAsideAndRefusesADamagedCopy)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "backups are copies of the file book; a server book is backed up on the server";
     TempDatabase t;
     t.addMovement(1, 0, 10, QStringLiteral("2026-12-01"));
     const QString good = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow.addDays(-1));

@@ -2,6 +2,7 @@
 // kind or the date never reads the whole movement table (on a file the engine has not
 // analysed, as the program's files are).
 
+#include "common/TestServer.h"
 #include "common/TempDatabase.h"
 #include "data/Dialect.h"
 
@@ -43,6 +44,8 @@ QStringList plan(Connection& db, const QString& sqlite)
 
 TEST(ListingPlans, EveryFilteredListingAndItsKeysAreSearchedThroughAnIndex)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "these are the file engine's query plans";
     TempDatabase t;
     for (int i = 0; i < 200; ++i)
         t.addMovement(1 + i % 5, i % 2, 10, QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')));

@@ -132,7 +132,7 @@ TEST(Query, FailedPostKeepsEditStateAndDatabase)
 
     // A failing insert leaves the new row in insert state and writes nothing.
     auto moves = t.query({QStringLiteral("Select * from KasaHareket")});
-    t.db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KasaHareket BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    t.failWrites(QStringLiteral("refuse"), QStringLiteral("BEFORE INSERT"), QStringLiteral("KasaHareket"), QStringLiteral("kilitli"));
     moves->append();
     moves->setValue("Tutar", 5.0);
     EXPECT_THROW(moves->post(), DbError);

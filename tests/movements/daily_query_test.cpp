@@ -1,3 +1,4 @@
+#include "common/TestServer.h"
 #include "common/TempDatabase.h"
 #include "data/Dialect.h"
 #include "movements/DailyMovementQuery.h"
@@ -102,6 +103,8 @@ TEST(DailyMovementQuery, WordWithQuotesFindsWhatItSays)
 // Every listing the window makes by default, and its totals, read an index, not the table.
 TEST(DailyMovementQuery, ListingsAndTotalsReadAnIndex)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "these are the file engine's query plans";
     TempDatabase tmp;
     struct Case { const char* name; std::function<void(DailyMovementQuery&)> set; };
     const QList<Case> cases = {
@@ -130,6 +133,8 @@ TEST(DailyMovementQuery, ListingsAndTotalsReadAnIndex)
 // the amounts, never by reading the table's rows one key after another.
 TEST(DailyMovementQuery, WholeBookTotalsAreSummedFromAnIndex)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "these are the file engine's query plans";
     TempDatabase tmp;
     for (int i = 0; i < 50; ++i)
         tmp.addMovement(1 + i % 5, i % 2, 10 + i, QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')));

@@ -194,7 +194,13 @@ TEST_F(MovementListFixture, SortingRunsTheListAgainInTheGridsOrder)
 TEST_F(MovementListFixture, StoredTotalsAreWrittenOnlyWhenTheyDiffer)
 {
     tmp.db.execute(QStringLiteral("CREATE TABLE Yazilan (KasaKodu INTEGER)"));
-    tmp.db.execute(QStringLiteral("CREATE TRIGGER KasaYazildi AFTER UPDATE ON KasaTanim BEGIN INSERT INTO Yazilan VALUES (new.KasaKodu); END"));
+    if (tmp.server) {
+        tmp.db.execute(QStringLiteral("CREATE FUNCTION kasa_yazildi() RETURNS trigger LANGUAGE plpgsql "
+                                      "AS $f$ BEGIN INSERT INTO Yazilan VALUES (NEW.KasaKodu); RETURN NEW; END $f$"));
+        tmp.db.execute(QStringLiteral("CREATE TRIGGER KasaYazildi AFTER UPDATE ON KasaTanim FOR EACH ROW EXECUTE FUNCTION kasa_yazildi()"));
+    } else {
+        tmp.db.execute(QStringLiteral("CREATE TRIGGER KasaYazildi AFTER UPDATE ON KasaTanim BEGIN INSERT INTO Yazilan VALUES (new.KasaKodu); END"));
+    }
     add(merkez, 0, 100.1, today, QStringLiteral("a"));
     add(merkez, 1, 0.2, today, QStringLiteral("b"));
     const double in = 100.1, out = 0.2;

@@ -1,3 +1,4 @@
+#include "common/TestServer.h"
 #include "common/TempDatabase.h"
 #include "data/Dialect.h"
 #include "movements/MovementListing.h"
@@ -84,6 +85,8 @@ TEST(MovementListing, ShowingRangeAndItsPrintedText)
 // through an index, never by reading the whole table or the whole box.
 TEST(MovementListing, ListingsAreAnsweredFromAnIndex)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "these are the file engine's query plans";
     TempDatabase tmp;
     for (bool range : {true, false})
         for (int kind : {MovementListRequest::All, MovementListRequest::In, MovementListRequest::Out}) {
