@@ -48,6 +48,12 @@ struct Till
                     tx.commit();
                 }
                 boxTotals.recompute();
+                // Whoever wrote the box row after this till summed at least what this till summed:
+                // a stored total below it is a stale sum written over a newer one.
+                const double stored = db.scalar(QStringLiteral("SELECT TopGiren FROM KasaTanim WHERE KasaKodu=1")).toDouble();
+                if (stored < boxTotals.totalIn())
+                    throw std::runtime_error(QStringLiteral("stored total in %1 fell below %2 after save %3")
+                                                 .arg(stored).arg(boxTotals.totalIn()).arg(i).toStdString());
                 if (i % 10 == 0) {
                     listing.open();
                     if (listing.recordCount() < i + 1)
