@@ -188,3 +188,32 @@ TEST(BookCopy, ServerAutoNumberContinuesAfterCopiedKeys)
         EXPECT_EQ(server.db.lastInsertId(), largest + 1);
     }
 }
+
+// The check after the copy adds the amounts in one order on both books: a server that sums a
+// large table in parallel parts (another order, other last digits) does not undo a sound copy.
+TEST(BookCopy, ServerSummingInPartsStillMatches)
+{
+    TempDatabase source;
+    ServerBook server;
+    SKIP_WITHOUT_TEST_SERVER(server.scratch);
+    const int box = source.addBox(QStringLiteral("MERKEZ KASA"));
+    source.addMovement(box, 0, 1e15, QStringLiteral("2024-01-01"), QStringLiteral("Devir"));
+    {
+        Transaction tx(source.db);
+        for (int i = 0; i < 20000; ++i)
+            source.addMovement(box, 0, 0.3, QStringLiteral("2024-01-02"), QStringLiteral("Satış"));
+        tx.commit();
+    }
+    server.open();
+    server.db.close();
+    // Every sum of this database is split among workers, as the server does by itself on a large table.
+    Connection admin;
+    admin.openServer(server.scratch.adminAddress());
+    for (const char* setting : {"parallel_setup_cost = 0", "parallel_tuple_cost = 0", "min_parallel_table_scan_size = 0",
+                                "max_parallel_workers_per_gather = 4"})
+        admin.execute(QStringLiteral("ALTER DATABASE %1 SET %2").arg(quotedName(server.scratch.address.database), QString::fromLatin1(setting)));
+    server.db.openServer(server.scratch.address);
+
+    EXPECT_NO_THROW(BookCopy::copy(source.db, server.db));
+    EXPECT_EQ(tableRows(server.db, *Schema::table(QStringLiteral("KasaHareket"))).size(), 20001);
+}
