@@ -37,18 +37,32 @@ QString insertStatement(const QString& table, const QStringList& columns, int ro
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(quotedName(table), names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
 }
 
-// Rows and amount sums of a table, to compare the two books after the copy.
+// Rows and amount sums of a table, to compare the two books after the copy. The amounts are
+// added here, in key order, the same way for both books: an engine's own sum may add them in
+// another order (a server sums a large table in parallel parts) and differ in its last digits.
 QString fingerprint(Connection& db, const Schema::Table& table)
 {
-    QStringList sums{QStringLiteral("count(*)")};
+    QStringList names;
     for (const Field& f : table.columns)
         if (f.type == FieldType::Float || f.type == FieldType::Integer || f.type == FieldType::AutoNumber)
-            sums << QStringLiteral("sum(%1)").arg(quotedName(f.name));
-    Statement st(db, QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QLatin1Char(',')), quotedName(table.name)));
-    QStringList values;
-    if (st.step())
-        for (int c = 0; c < st.columnCount(); ++c)
-            values << (st.isNull(c) ? QString() : QString::number(st.doubleValue(c), 'g', 15));
+            names << quotedName(f.name);
+    Statement st(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                         .arg(names.join(QLatin1Char(',')), quotedName(table.name), quotedName(table.keyField)));
+    qint64 rows = 0;
+    QList<double> sums(names.size(), 0.0);
+    QList<bool> any(names.size(), false);
+    while (st.step()) {
+        ++rows;
+        for (int c = 0; c < sums.size(); ++c) {
+            if (st.isNull(c))
+                continue;
+            sums[c] += st.doubleValue(c);
+            any[c] = true;
+        }
+    }
+    QStringList values{QString::number(rows)};
+    for (int c = 0; c < sums.size(); ++c)
+        values << (any[c] ? QString::number(sums[c], 'g', 17) : QString());
     return values.join(QLatin1Char(' '));
 }
 

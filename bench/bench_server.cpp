@@ -1,0 +1,226 @@
+// The windows' default listings and the box totals on a large book, on the PostgreSQL server
+// beside the encrypted file: the same statements, one data set each, a first screen read;
+// medians of five runs. The time to copy the book from the file to the server is shown too.
+// Run: build/bench/bench_server [movements]   (default 1000000)
+// The server: KASA_BENCH_PGHOST, KASA_BENCH_PGPORT, KASA_BENCH_PGUSER, KASA_BENCH_PGPASSWORD
+// (else the tests' KASA_TEST_PG* variables). The book is kept in the database
+// "kasa_bench_<movements>" and in the temporary folder between runs.
+
+#include "BenchDatabase.h"
+#include "cash/BoxTotals.h"
+#include "cashbook/CashBookListing.h"
+#include "data/BookCopy.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+#include "data/ServerAddress.h"
+#include "data/SqlText.h"
+#include "maintenance/RepairScan.h"
+#include "movements/DailyMovementQuery.h"
+#include "movements/MovementListing.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenRows = 30;
+constexpr int kRuns = 5;
+
+QString variable(const char* name)
+{
+    const QString bench = qEnvironmentVariable((QByteArray("KASA_BENCH_PG") + name).constData());
+    return bench.isEmpty() ? qEnvironmentVariable((QByteArray("KASA_TEST_PG") + name).constData()) : bench;
+}
+
+ServerAddress server(const QString& database)
+{
+    ServerAddress a;
+    a.host = variable("HOST");
+    a.port = variable("PORT").isEmpty() ? 5432 : variable("PORT").toInt();
+    a.user = variable("USER");
+    a.password = variable("PASSWORD");
+    a.database = database;
+    return a;
+}
+
+// Makes the cash tables as the program's first run does: in the data folder, or on the server.
+void firstRun(const QString& dataFolder, const std::optional<ServerAddress>& address = std::nullopt)
+{
+    Connection definition;
+    definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
+    RepairMetadata metadata(&definition);
+    RepairScan scan(metadata, dataFolder);
+    if (address)
+        scan.setServer(QStringLiteral("Kasa.data"), *address);
+    scan.run();
+}
+
+// The file book: ten boxes, dates in insertion order over ten years ending today.
+QString fileBook(int movements)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/kasa_first_run_%1.data").arg(movements);
+    if (QFileInfo::exists(path))
+        return path;
+    std::fprintf(stderr, "Building %d movements in %s ...\n", movements, qPrintable(path));
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Veri/");
+    firstRun(folder);
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(folder + QStringLiteral("Kasa.data"), building);
+    {
+        Connection db;
+        db.open(building, AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+        const QDate first = QDate::currentDate().addYears(-10);
+        const qint64 days = first.daysTo(QDate::currentDate()) + 1;
+        fillBook(db, movements, [&](int i) { return first.addDays(qint64(i) * days / movements); });
+    }
+    QFile::rename(building, path);
+    return path;
+}
+
+// The same book on the server, copied from the file when the database is missing or short.
+void serverBook(Connection& file, Connection& db, int movements)
+{
+    const ServerAddress address = server(QStringLiteral("kasa_bench_%1").arg(movements));
+    Connection admin;
+    admin.openServer(server(QStringLiteral("postgres")));
+    const bool exists = admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname=?1"), {address.database}).toInt() > 0;
+    if (exists) {
+        db.openServer(address);
+        if (Schema::isComplete(db) && db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt() == movements)
+            return;
+        db.close();
+        admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quotedName(address.database)));
+    }
+    admin.execute(QStringLiteral("CREATE DATABASE %1").arg(quotedName(address.database)));
+    QTemporaryDir dir;
+    firstRun(dir.path() + QStringLiteral("/Veri/"), address);
+    db.openServer(address);
+    std::fprintf(stderr, "Copying %d movements to %s ...\n", movements, qPrintable(address.display()));
+    QElapsedTimer timer;
+    timer.start();
+    BookCopy::copy(file, db);
+    std::printf("copy of the book to the server: %.1f s\n", double(timer.elapsed()) / 1000.0);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Step
+{
+    const char* title;
+    QList<QStringList> statements;
+    bool appendOnly = false;   // the listing is opened only to add a row
+};
+
+// One window's step as the program runs it: milliseconds (median) and the listing's rows.
+std::pair<double, int> measure(Connection& db, const Step& step)
+{
+    std::vector<double> times;
+    int rows = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<std::unique_ptr<Query>> open;
+        for (const QStringList& sql : step.statements) {
+            auto q = std::make_unique<Query>(&db, QStringLiteral("q"));
+            q->setSql(sql);
+            if (step.appendOnly && open.empty())
+                q->openForAppend();
+            else
+                q->open();
+            for (int r = 0; r < std::min(kScreenRows, q->recordCount()); ++r)
+                for (int f = 0; f < q->fieldCount(); ++f)
+                    q->valueAt(r, f);
+            open.push_back(std::move(q));
+        }
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        rows = open.front()->recordCount();
+    }
+    return {median(times), rows};
+}
+
+QList<Step> steps()
+{
+    const QDate today = QDate::currentDate();
+    CashBookListing::Conditions cash;
+    cash.start = CashBookListing::defaultStart(today);
+    cash.end = CashBookListing::defaultEnd(today);
+    using CashBookListing::Ledger;
+
+    MovementListRequest list;
+    list.boxCode = kBox;
+    list.start = MovementListing::defaultStart(today);
+    list.end = MovementListing::defaultEnd(today);
+    MovementListRequest listAll = list;
+    listAll.dateRange = false;
+    const auto movementList = [](const MovementListRequest& r) {
+        const QString w = MovementListing::condition(r);
+        return QList<QStringList>{MovementListing::listStatement(w, MovementListing::defaultOrder()),
+                                  MovementListing::totalsStatement(w)};
+    };
+
+    DailyMovementQuery day;
+    day.start = day.end = today;
+    DailyMovementQuery allDays = day;
+    allDays.dateRange = false;
+    const QStringList activeBox{QStringLiteral("Select * from KasaTanim Where KasaKodu=") + QString::number(kBox)};
+
+    return {
+        {"new movement (opened to add a row)", {{QStringLiteral("Select * from KasaHareket")}, BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}, true},
+        {"cash book, both ledgers and sums",
+         {CashBookListing::ledgerSql(Ledger::Incoming, kBox, cash, CashBookListing::kDefaultOrder),
+          CashBookListing::ledgerSql(Ledger::Outgoing, kBox, cash, CashBookListing::kDefaultOrder),
+          CashBookListing::sumSql(Ledger::Incoming, kBox, cash), CashBookListing::sumSql(Ledger::Outgoing, kBox, cash)}},
+        {"movement list of a box, default range", movementList(list)},
+        {"movement list of a box, range off", movementList(listAll)},
+        {"daily analysis, today", {day.listSql(), activeBox, day.totalsSql()}},
+        {"daily analysis, range off", {allDays.listSql(), activeBox, allDays.totalsSql()}},
+        {"box totals", {BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}},
+        {"box list with stored totals", {{QStringLiteral("Select * from KasaTanim")}}},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (variable("HOST").isEmpty()) {
+        std::fprintf(stderr, "Name the server with KASA_BENCH_PGHOST (or KASA_TEST_PGHOST) and its port, user, password.\n");
+        return 2;
+    }
+    const int movements = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
+    Connection file;
+    file.open(fileBook(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    Schema::ensureIndexes(file);
+    Connection db;
+    serverBook(file, db, movements);
+    Schema::ensureIndexes(db);
+
+    std::printf("%d movements\n  %-44s %9s %10s %10s\n", movements, "window step", "rows", "file ms", "server ms");
+    for (const Step& s : steps()) {
+        const auto [fileMs, rows] = measure(file, s);
+        const auto [serverMs, serverRows] = measure(db, s);
+        std::printf("  %-44s %9d %10.1f %10.1f%s\n", s.title, rows, fileMs, serverMs,
+                    rows == serverRows ? "" : "  (the server listed another number of rows)");
+        std::fflush(stdout);
+    }
+    return 0;
+}
