@@ -82,6 +82,8 @@ public:
     Engine engine() const { return m_kind; }
     // A statement of the windows' dialect in this engine's SQL.
     QString translate(const QString& statement) const;
+    // The collation comparing texts by Turkish rules without regard to case, for a COLLATE.
+    QString caselessCollation() const { return m_engine ? m_engine->caselessCollation() : QStringLiteral("NOCASE"); }
     void close();
     bool isOpen() const { return m_engine != nullptr; }
     // Encrypts the whole open file under a new password, in one transaction: on an error the

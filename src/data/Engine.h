@@ -59,6 +59,8 @@ public:
     virtual qint64 lastInsertId() const = 0;   // auto number of the last inserted row
 
     virtual QString beginStatement() const = 0;
+    // The collation that compares texts by Turkish rules without regard to case, as SQL text.
+    virtual QString caselessCollation() const = 0;
     virtual bool inTransaction() const = 0;
 
     virtual bool tableExists(const QString& table) = 0;

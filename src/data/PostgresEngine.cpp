@@ -318,6 +318,11 @@ QString PostgresEngine::translate(const QString& statement) const
     return Dialect::toPostgres(statement);
 }
 
+QString PostgresEngine::caselessCollation() const
+{
+    return QLatin1Char('"') + PostgresDialect::caselessCollation() + QLatin1Char('"');
+}
+
 bool PostgresEngine::inTransaction() const
 {
     const auto status = PQtransactionStatus(m_conn);

@@ -24,6 +24,7 @@ public:
     int changes() const override { return m_changes; }
     qint64 lastInsertId() const override { return m_lastInsertId; }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    QString caselessCollation() const override;
     bool inTransaction() const override;
     bool tableExists(const QString& table) override;
     QStringList columnNames(const QString& table) override;

@@ -20,6 +20,7 @@ public:
     int changes() const override;
     qint64 lastInsertId() const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString caselessCollation() const override { return QStringLiteral("NOCASE"); }
     bool inTransaction() const override;
     bool tableExists(const QString& table) override;
     QStringList columnNames(const QString& table) override;

@@ -193,12 +193,14 @@ QVariantList gridDistinctValues(Connection& db, const QString& table, const QStr
     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     QString from = table;
     from.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    QString sql = QStringLiteral("SELECT DISTINCT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL AND \"%1\" <> ''").arg(name, from);
+    // Empty texts are left out here, not in SQL: a date or number column has no empty text to
+    // compare with on a server.
+    QString sql = QStringLiteral("SELECT DISTINCT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL").arg(name, from);
     QVariantList params;
     if (!search.isEmpty()) {
         // The search text is a bound value; the column's first characters are compared with
         // it by the connection's Turkish collation, case ignored.
-        sql += QStringLiteral(" AND substr(\"%1\", 1, ?2) = ?1 COLLATE NOCASE").arg(name);
+        sql += QStringLiteral(" AND substr(\"%1\", 1, ?2) = ?1 COLLATE %2").arg(name, db.caselessCollation());
         params << search << int(search.size());
     }
     // No ORDER BY: the database stops after `limit` different values instead of sorting the
@@ -209,7 +211,8 @@ QVariantList gridDistinctValues(Connection& db, const QString& table, const QStr
         st.bind(i + 1, params[i]);
     QVariantList values;
     while (st.step())
-        values << st.value(0);
+        if (st.kind(0) != ValueKind::Text || !st.utf8(0).isEmpty())
+            values << st.value(0);
     std::sort(values.begin(), values.end(), [](const QVariant& a, const QVariant& b) {
         const bool aText = a.typeId() == QMetaType::QString, bText = b.typeId() == QMetaType::QString;
         if (aText && bText)

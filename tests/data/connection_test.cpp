@@ -1,3 +1,4 @@
+#include "common/TestServer.h"
 #include "common/TempDatabase.h"
 #include "data/CashDatabase.h"
 #include "data/DbError.h"
@@ -22,6 +23,8 @@ QByteArray digest(const QString& path)
 
 TEST(Connection, WrongPasswordOrForeignFileIsReportedAndLeftUntouched)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "the file's own opening; the server's is tested in ServerSchema and ServerStartup";
     TempDatabase t;
     t.addBox("A");
     t.db.close();
@@ -85,6 +88,8 @@ TEST(Connection, TransactionRollsBackUnlessCommitted)
 
 TEST(CashDatabase, SeedsTwoBoxesOnlyIntoAnEmptyTable)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "the file's own opening; the server's is tested in ServerSchema and ServerStartup";
     TempDatabase t;
     t.db.close();
     int repairs = 0;
@@ -126,6 +131,8 @@ TEST(CashDatabase, MissingFileRunsTheRepairThenFailsClearlyIfStillMissing)
 // Every connection keeps each commit across a power cut and leaves one file when closed.
 TEST(Connection, EveryConnectionSyncsCommitsToTheFolder)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "the file's own opening; the server's is tested in ServerSchema and ServerStartup";
     TempDatabase t;
     Connection again;
     again.open(t.path(), t.password);
@@ -166,6 +173,8 @@ TEST(Connection, NewFilesAndFoldersAreTheOwnersOnly)
 // folder in the file's place is named as such.
 TEST(CashDatabase, EmptyOrIncompleteFileIsRepairedAndAFolderIsNamed)
 {
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "the file's own opening; the server's is tested in ServerSchema and ServerStartup";
     struct Case { const char* name; std::function<void(TempDatabase&)> damage; int repairs; const char* error; };
     const Case cases[] = {
         {"zero length", [](TempDatabase& t) { t.db.close(); QFile::resize(t.path(), 0); }, 1, "no such table"},

@@ -167,7 +167,7 @@ TEST(Dialect, TextLiteralStaysPlainTextThroughTheGridFilterRepair)
                            "'#2024-01-01#'", "[x]", "a#'b'#c", "#", "Şeker ''ıİ"};
     for (const char* t : texts) {
         const QString text = QString::fromUtf8(t);
-        const QString sql = Dialect::toSqlite(FncSQLMetinDuzelt(QStringLiteral("SELECT ") + Dialect::textLiteral(text)));
+        const QString sql = tmp.db.translate(FncSQLMetinDuzelt(QStringLiteral("SELECT ") + Dialect::textLiteral(text)));
         EXPECT_EQ(tmp.db.scalar(sql).toString(), text) << t;
     }
     EXPECT_TRUE(tmp.db.tableExists(QStringLiteral("KasaTanim")));

@@ -1,6 +1,7 @@
 // The tests' own server support: a run asked for the server without one fails loudly, and the
 // per-program template gives each test a fresh copy that is gone afterwards.
 
+#include "common/TempDatabase.h"
 #include "common/TestServer.h"
 
 #include <QByteArray>
@@ -82,15 +83,9 @@ TEST(TestServerDatabases, EachTestGetsAFreshCopyOfTheTemplateThatIsDroppedAfterw
 {
     if (!TestServer::testOnServer())
         GTEST_SKIP() << "runs on the test server (KASA_TEST_ENGINE=server)";
-    int fills = 0;
-    const auto fill = [&fills](const ServerAddress& address) {
-        ++fills;
-        firstValue(address, "CREATE TABLE KasaTanim (KasaKodu serial PRIMARY KEY, KasaAdi text)");
-        firstValue(address, "INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA')");
-    };
-    const QString templateName = TestServer::templateDatabase(fill);
-    EXPECT_EQ(TestServer::templateDatabase(fill), templateName);
-    EXPECT_EQ(fills, 1);
+    // The program's template (the repaired book, without boxes) is made once and then reused.
+    const QString templateName = programServerTemplate();
+    EXPECT_EQ(programServerTemplate(), templateName);
 
     QString firstName;
     {
@@ -100,9 +95,9 @@ TEST(TestServerDatabases, EachTestGetsAFreshCopyOfTheTemplateThatIsDroppedAfterw
         EXPECT_NE(first.name(), second.name());
         EXPECT_EQ(first.address().database, first.name());
         // A change in one copy is not seen in the other.
-        firstValue(first.address(), "INSERT INTO KasaTanim (KasaAdi) VALUES ('ŞUBE KASA')");
-        EXPECT_EQ(firstValue(first.address(), "SELECT count(*) FROM KasaTanim"), "2");
-        EXPECT_EQ(firstValue(second.address(), "SELECT count(*) FROM KasaTanim"), "1");
+        firstValue(first.address(), "INSERT INTO \"KasaTanim\" (\"KasaAdi\") VALUES ('ŞUBE KASA')");
+        EXPECT_EQ(firstValue(first.address(), "SELECT count(*) FROM \"KasaTanim\""), "1");
+        EXPECT_EQ(firstValue(second.address(), "SELECT count(*) FROM \"KasaTanim\""), "0");
         EXPECT_TRUE(TestServer::databaseExists(firstName));
     }
     EXPECT_FALSE(TestServer::databaseExists(firstName));
