@@ -51,6 +51,32 @@ QString typeWord(FieldType type)
     }
 }
 
+// Keeps the statements run while it lives from changing anything; rolled back at the end.
+class ReadOnlyRun
+{
+public:
+    ReadOnlyRun(Connection& db, bool active) : m_db(db), m_active(active)
+    {
+        if (m_active)
+            m_db.execute(QStringLiteral("BEGIN READ ONLY"));
+    }
+    ~ReadOnlyRun()
+    {
+        if (m_active) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    ReadOnlyRun(const ReadOnlyRun&) = delete;
+    ReadOnlyRun& operator=(const ReadOnlyRun&) = delete;
+
+private:
+    Connection& m_db;
+    bool m_active;
+};
+
 // Only a plain listing of one table: its rows are the table's rows, found again by key.
 bool isPlainListing(const QString& jet)
 {
@@ -230,6 +256,10 @@ void Query::openStatement(Reading reading)
         if (!st.isReadOnly())
             throw DbError(QStringLiteral("Bu sorgu veri değiştiremez; yalnızca listeleme yapılabilir."));
     }
+    // On a server a select may still call a function that writes: what the person wrote runs in
+    // a read-only transaction there, which the server itself enforces.
+    const ReadOnlyRun readOnlyRun(*m_db, m_readOnlyStatement && m_db->engine() == Connection::Engine::Server
+                                             && !m_db->inTransaction());
     const auto bindParams = [this](Statement& statement) {
         for (int i = 1; i <= statement.parameterCount(); ++i) {
             const QString p = statement.parameterName(i);

@@ -232,6 +232,15 @@ TEST(Query, ReadOnlyStatementsRefuseChangesAndSecondStatements)
     EXPECT_THROW(q.open(), DbError);
     q.setSql({QStringLiteral("delete from KasaTanim")});
     EXPECT_THROW(q.open(), DbError);
+    if (t.server) {
+        // A function that writes, called from the select, is stopped by the server.
+        t.db.execute(QStringLiteral("CREATE FUNCTION yaz() RETURNS integer LANGUAGE sql "
+                                    "AS $f$ INSERT INTO KasaTanim (KasaAdi) VALUES ('x') RETURNING 1 $f$"));
+        q.setSql({QStringLiteral("Select * From KasaHareket"), QStringLiteral("where yaz() = 1")});
+        EXPECT_THROW(q.open(), DbError);
+        EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM KasaTanim")).toInt(), 0);
+        EXPECT_FALSE(t.db.inTransaction());
+    }
 }
 
 TEST(Query, TypedTextIsBoundNotPasted)
