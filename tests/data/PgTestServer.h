@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/TestServer.h"
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <libpq-fe.h>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -14,15 +16,15 @@
 class PgTestServer
 {
 public:
-    static bool configured() { return !qEnvironmentVariableIsEmpty("KASA_TEST_PGHOST"); }
+    static bool configured() { return TestServer::testOnServer(); }
 
     PgTestServer()
     {
         const QByteArray host = qgetenv("KASA_TEST_PGHOST"), port = qgetenv("KASA_TEST_PGPORT"),
                          user = qgetenv("KASA_TEST_PGUSER"), password = qgetenv("KASA_TEST_PGPASSWORD");
-        QByteArray database = qgetenv("KASA_TEST_PGDATABASE");
-        if (database.isEmpty())
-            database = "postgres";
+        // A database of its own: the test role may create databases, not schemas in others.
+        m_database = std::make_unique<ServerDatabase>();
+        const QByteArray database = m_database->name().toUtf8();
         const char* keys[] = {"host", "port", "user", "password", "dbname", "client_encoding", nullptr};
         const char* values[] = {host.constData(), port.isEmpty() ? nullptr : port.constData(),
                                 user.isEmpty() ? nullptr : user.constData(),
@@ -90,5 +92,6 @@ public:
 
 private:
     PGconn* m_conn = nullptr;
+    std::unique_ptr<ServerDatabase> m_database;
     QString m_schema;
 };

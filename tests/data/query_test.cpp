@@ -233,7 +233,8 @@ TEST(Query, ReadOnlyStatementsRefuseChangesAndSecondStatements)
     q.setSql({QStringLiteral("delete from KasaTanim")});
     EXPECT_THROW(q.open(), DbError);
     if (t.server) {
-        // A function that writes, called from the select, is stopped by the server.
+        // A function that writes, called from the select for each row, is stopped by the server.
+        t.addMovement(1, 0, 5.0, QStringLiteral("2016-01-01"));
         t.db.execute(QStringLiteral("CREATE FUNCTION yaz() RETURNS integer LANGUAGE sql "
                                     "AS $f$ INSERT INTO KasaTanim (KasaAdi) VALUES ('x') RETURNING 1 $f$"));
         q.setSql({QStringLiteral("Select * From KasaHareket"), QStringLiteral("where yaz() = 1")});
