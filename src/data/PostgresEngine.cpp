@@ -248,13 +248,26 @@ private:
             return m_result.get();
         if (!m_description) {
             PGconn* conn = m_engine.connection();
-            Result prepared(PQprepare(conn, "", m_sql.constData(), 0, nullptr));
-            if (!okStatus(prepared.get()))
-                fail(prepared.get(), conn, QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(m_original.trimmed()));
-            m_description.reset(PQdescribePrepared(conn, ""));
+            const QString failure = QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(m_original.trimmed());
+            // A select is described in one round trip: run with no row wanted, with the values
+            // bound so far; the server still names each column's table and type.
+            static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+            if (select.match(QString::fromUtf8(m_sql.left(64))).hasMatch()) {
+                const QByteArray empty = "SELECT * FROM (" + m_sql + "\n) AS described LIMIT 0";
+                std::vector<const char*> values;
+                for (const auto& v : m_values)
+                    values.push_back(v ? v->constData() : nullptr);
+                m_description.reset(PQexecParams(conn, empty.constData(), int(values.size()), nullptr, values.data(),
+                                                 nullptr, nullptr, 0));
+            } else {
+                Result prepared(PQprepare(conn, "", m_sql.constData(), 0, nullptr));
+                if (!okStatus(prepared.get()))
+                    fail(prepared.get(), conn, failure);
+                m_description.reset(PQdescribePrepared(conn, ""));
+            }
             if (!okStatus(m_description.get())) {
                 Result failed = std::move(m_description);
-                fail(failed.get(), conn, QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(m_original.trimmed()));
+                fail(failed.get(), conn, failure);
             }
         }
         return m_description.get();

@@ -249,6 +249,9 @@ void Query::openStatement(Reading reading)
     if (m_db->engine() == Connection::Engine::Server && !keyField.isEmpty() && isPlainListing(jet)
         && !hasOrder(jet))
         sqlite += QStringLiteral("\nORDER BY ") + quotedName(keyField);
+    // A server sends the whole result at once: opened to add a row, only the first is asked for.
+    if (m_db->engine() == Connection::Engine::Server && reading == Reading::FirstRow && isPlainListing(jet))
+        sqlite += QStringLiteral("\nLIMIT 1");
     Statement st(*m_db, sqlite);
     if (m_readOnlyStatement) {
         if (st.hasTail())

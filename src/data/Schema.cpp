@@ -164,11 +164,19 @@ void ensureIndexes(Connection& db, const IndexProgress& building)
     auto indexName = [server](const char* name) {
         return server ? quotedName(QString::fromLatin1(name)) : QString::fromLatin1(name);
     };
+    // The listings order empty values first, as the file does; the server's index is built in
+    // that order, and carries the key, so that a listing's keys are read from the index alone.
+    auto indexColumns = [server](const char* columns) {
+        if (!server)
+            return QString::fromLatin1(columns);
+        return QString::fromLatin1(columns).split(QStringLiteral(", ")).join(QStringLiteral(" NULLS FIRST, "))
+               + QStringLiteral(" NULLS FIRST) INCLUDE (KasaHareketKodu");
+    };
     for (int i = 0; i < missing.size(); ++i) {
         if (building)
             building(i, int(missing.size()));
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON KasaHareket (%2)%3")
-                       .arg(indexName(missing[i]->name), QString::fromLatin1(missing[i]->columns),
+                       .arg(indexName(missing[i]->name), indexColumns(missing[i]->columns),
                             QString::fromLatin1(missing[i]->where)));
     }
     if (!missing.isEmpty() && building)

@@ -32,19 +32,23 @@ inline const QByteArray& programCashFile()
     return bytes;
 }
 
-// The cash database on the test server as the program makes it there: the repair scan over the
-// same definition, run once per test program into the template every test copies.
+// The repair of the program, as the start-up runs it, on a database of the server.
+inline void repairOnServer(const ServerAddress& address)
+{
+    QTemporaryDir dir;
+    Connection definition;
+    definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
+    RepairMetadata metadata(&definition);
+    RepairScan scan(metadata, dir.path() + QStringLiteral("/Veri/"));
+    scan.setServer(CashDatabase::fileName(), address);
+    scan.run();
+}
+
+// The cash database on the test server as the program makes it there: the repair, run once per
+// test program into the template every test copies.
 inline QString programServerTemplate()
 {
-    return TestServer::templateDatabase([](const ServerAddress& address) {
-        QTemporaryDir dir;
-        Connection definition;
-        definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
-        RepairMetadata metadata(&definition);
-        RepairScan scan(metadata, dir.path() + QStringLiteral("/Veri/"));
-        scan.setServer(CashDatabase::fileName(), address);
-        scan.run();
-    });
+    return TestServer::templateDatabase(repairOnServer);
 }
 
 // A cash database as the program makes it, its tables and indexes: a file in a temporary

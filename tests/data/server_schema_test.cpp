@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/SqlText.h"
 #include "data/ServerCollation.h"
 #include "data/ServerSchema.h"
 #include "settings/AppSettings.h"
@@ -18,19 +19,6 @@ constexpr const char* kListingIndexes[] = {"IX_KasaHareket_Defter", "IX_KasaHare
 QString turkish(const char* type)
 {
     return QString::fromLatin1(type) + QStringLiteral(" COLLATE ") + quotedName(QString::fromLatin1(kTurkishCollation));
-}
-
-// The repair of the program, as the start-up runs it, on the server database.
-bool repairOnServer(const ServerAddress& address)
-{
-    QTemporaryDir dir;
-    Connection definition;
-    definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
-    RepairMetadata metadata(&definition);
-    RepairScan scan(metadata, dir.path() + QStringLiteral("/Veri/"));
-    scan.setServer(CashDatabase::fileName(), address);
-    scan.run();
-    return true;
 }
 
 } // namespace
@@ -115,7 +103,7 @@ TEST(ServerSchema, ConnectStepMakesTablesAndSeedsTheBoxes)
         Connection db;
         Query boxes(&db, QStringLiteral("AdoKasalar"));
         int repairs = 0;
-        ASSERT_TRUE(CashDatabase::connectServer(db, boxes, scratch.address, [&] { ++repairs; return repairOnServer(scratch.address); }));
+        ASSERT_TRUE(CashDatabase::connectServer(db, boxes, scratch.address, [&] { ++repairs; repairOnServer(scratch.address); return true; }));
         EXPECT_EQ(repairs, start == 1 ? 1 : 0);
         EXPECT_EQ(db.engine(), Connection::Engine::Server);
         ASSERT_EQ(boxes.recordCount(), 2);

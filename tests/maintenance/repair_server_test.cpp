@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/ServerCollation.h"
+#include "data/SqlText.h"
 #include "maintenance/SchemaEditor.h"
 
 #include <gtest/gtest.h>
