@@ -5,6 +5,7 @@
 
 #include "data/Connection.h"
 #include "data/Schema.h"
+#include "settings/AppSettings.h"
 
 #include <QDate>
 #include <QDir>
@@ -63,14 +64,14 @@ void fillBook(Connection& db, int movements, DateOf dateOf)
     tx.commit();
 }
 
-Connection& database()
+[[maybe_unused]] Connection& database()
 {
     static Connection db;
     if (db.isOpen())
         return db;
     const QString path = benchFile();
     const bool fresh = !QFileInfo::exists(path);
-    db.open(path, QStringLiteral("3172"), Connection::OpenMode::CreateIfMissing);
+    db.open(path, AppSettings::defaultValue(AppSettings::DatabasePasswordKey), Connection::OpenMode::CreateIfMissing);
     if (fresh || db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt() != kMovements) {
         std::fprintf(stderr, "Building %d movements in %s ...\n", kMovements, qPrintable(path));
         for (const char* table : {"KasaHareket", "KasaTanim", "Yazdir"})

@@ -8,6 +8,7 @@
 
 #include "BenchDatabase.h"
 #include "RawStatement.h"
+#include "WindowSteps.h"
 #include "cash/BoxTotals.h"
 #include "cashbook/CashBookListing.h"
 #include "data/Connection.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kScreenRows = 30;
 constexpr int kRuns = 5;
 
 long statusKb(const char* field)
@@ -75,21 +75,7 @@ QString book(int movements)
     return path;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// One window's step: its statements in the order it opens them. The first is its listing.
-struct Step
-{
-    const char* title;
-    QList<QStringList> statements;
-    bool appendOnly = false;   // the listing is opened only to add a row
-};
-
-void measure(Connection& db, const Step& step)
+void measure(Connection& db, const WindowStep& step)
 {
     std::vector<double> program, raw;
     long grown = 0;
@@ -99,21 +85,9 @@ void measure(Connection& db, const Step& step)
         QElapsedTimer timer;
         timer.start();
         std::vector<std::unique_ptr<Query>> open;
-        for (const QStringList& sql : step.statements) {
-            auto q = std::make_unique<Query>(&db, QStringLiteral("q"));
-            q->setSql(sql);
-            if (step.appendOnly && open.empty())
-                q->openForAppend();
-            else
-                q->open();
-            for (int r = 0; r < std::min(kScreenRows, q->recordCount()); ++r)
-                for (int f = 0; f < q->fieldCount(); ++f)
-                    q->valueAt(r, f);
-            open.push_back(std::move(q));
-        }
+        rows = openStep(db, step, open);
         program.push_back(double(timer.nsecsElapsed()) / 1e6);
         grown = std::max(grown, statusKb("VmRSS:") - before);
-        rows = open.front()->recordCount();
         open.clear();
 
         timer.restart();
@@ -131,45 +105,9 @@ void run(int movements)
     db.open(book(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
     Schema::ensureIndexes(db);
 
-    const QDate today = QDate::currentDate();
-    CashBookListing::Conditions cash;
-    cash.start = CashBookListing::defaultStart(today);
-    cash.end = CashBookListing::defaultEnd(today);
-    using CashBookListing::Ledger;
-
-    MovementListRequest list;
-    list.boxCode = kBox;
-    list.start = MovementListing::defaultStart(today);
-    list.end = MovementListing::defaultEnd(today);
-    MovementListRequest listAll = list;
-    listAll.dateRange = false;
-    const auto movementList = [](const MovementListRequest& r) {
-        const QString w = MovementListing::condition(r);
-        return QList<QStringList>{MovementListing::listStatement(w, MovementListing::defaultOrder()),
-                                  MovementListing::totalsStatement(w)};
-    };
-
-    DailyMovementQuery day;
-    day.start = day.end = today;
-    DailyMovementQuery allDays = day;
-    allDays.dateRange = false;
-    const QStringList activeBox{QStringLiteral("Select * from KasaTanim Where KasaKodu=") + QString::number(kBox)};
-
-    const QList<Step> steps{
-        {"new movement (opened to add a row)", {{QStringLiteral("Select * from KasaHareket")}, BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}, true},
-        {"cash book, both ledgers and sums",
-         {CashBookListing::ledgerSql(Ledger::Incoming, kBox, cash, CashBookListing::kDefaultOrder),
-          CashBookListing::ledgerSql(Ledger::Outgoing, kBox, cash, CashBookListing::kDefaultOrder),
-          CashBookListing::sumSql(Ledger::Incoming, kBox, cash), CashBookListing::sumSql(Ledger::Outgoing, kBox, cash)}},
-        {"movement list of a box, default range", movementList(list)},
-        {"movement list of a box, range off", movementList(listAll)},
-        {"daily analysis, today", {day.listSql(), activeBox, day.totalsSql()}},
-        {"daily analysis, range off", {allDays.listSql(), activeBox, allDays.totalsSql()}},
-        {"box totals", {BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}},
-    };
     std::printf("%d movements\n  %-44s %9s %10s %10s %9s %7s\n", movements, "window step", "rows", "program ms",
                 "raw ms", "grown KB", "B/row");
-    for (const Step& s : steps)
+    for (const WindowStep& s : windowSteps(kBox))
         measure(db, s);
     std::printf("  peak memory so far: %ld KB\n\n", statusKb("VmHWM:"));
     std::fflush(stdout);

@@ -7,6 +7,7 @@
 // "kasa_bench_<movements>" and in the temporary folder between runs.
 
 #include "BenchDatabase.h"
+#include "WindowSteps.h"
 #include "cash/BoxTotals.h"
 #include "cashbook/CashBookListing.h"
 #include "data/BookCopy.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int kScreenRows = 30;
 constexpr int kRuns = 5;
 
 QString variable(const char* name)
@@ -116,21 +116,8 @@ void serverBook(Connection& file, Connection& db, int movements)
     std::printf("copy of the book to the server: %.1f s\n", double(timer.elapsed()) / 1000.0);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-struct Step
-{
-    const char* title;
-    QList<QStringList> statements;
-    bool appendOnly = false;   // the listing is opened only to add a row
-};
-
 // One window's step as the program runs it: milliseconds (median) and the listing's rows.
-std::pair<double, int> measure(Connection& db, const Step& step)
+std::pair<double, int> measure(Connection& db, const WindowStep& step)
 {
     std::vector<double> times;
     int rows = 0;
@@ -138,63 +125,10 @@ std::pair<double, int> measure(Connection& db, const Step& step)
         QElapsedTimer timer;
         timer.start();
         std::vector<std::unique_ptr<Query>> open;
-        for (const QStringList& sql : step.statements) {
-            auto q = std::make_unique<Query>(&db, QStringLiteral("q"));
-            q->setSql(sql);
-            if (step.appendOnly && open.empty())
-                q->openForAppend();
-            else
-                q->open();
-            for (int r = 0; r < std::min(kScreenRows, q->recordCount()); ++r)
-                for (int f = 0; f < q->fieldCount(); ++f)
-                    q->valueAt(r, f);
-            open.push_back(std::move(q));
-        }
+        rows = openStep(db, step, open);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        rows = open.front()->recordCount();
     }
     return {median(times), rows};
-}
-
-QList<Step> steps()
-{
-    const QDate today = QDate::currentDate();
-    CashBookListing::Conditions cash;
-    cash.start = CashBookListing::defaultStart(today);
-    cash.end = CashBookListing::defaultEnd(today);
-    using CashBookListing::Ledger;
-
-    MovementListRequest list;
-    list.boxCode = kBox;
-    list.start = MovementListing::defaultStart(today);
-    list.end = MovementListing::defaultEnd(today);
-    MovementListRequest listAll = list;
-    listAll.dateRange = false;
-    const auto movementList = [](const MovementListRequest& r) {
-        const QString w = MovementListing::condition(r);
-        return QList<QStringList>{MovementListing::listStatement(w, MovementListing::defaultOrder()),
-                                  MovementListing::totalsStatement(w)};
-    };
-
-    DailyMovementQuery day;
-    day.start = day.end = today;
-    DailyMovementQuery allDays = day;
-    allDays.dateRange = false;
-    const QStringList activeBox{QStringLiteral("Select * from KasaTanim Where KasaKodu=") + QString::number(kBox)};
-
-    return {
-        {"new movement (opened to add a row)", {{QStringLiteral("Select * from KasaHareket")}, BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}, true},
-        {"cash book, both ledgers and sums",
-         {CashBookListing::ledgerSql(Ledger::Incoming, kBox, cash, CashBookListing::kDefaultOrder),
-          CashBookListing::ledgerSql(Ledger::Outgoing, kBox, cash, CashBookListing::kDefaultOrder),
-          CashBookListing::sumSql(Ledger::Incoming, kBox, cash), CashBookListing::sumSql(Ledger::Outgoing, kBox, cash)}},
-        {"movement list of a box, default range", movementList(list)},
-        {"movement list of a box, range off", movementList(listAll)},
-        {"daily analysis, today", {day.listSql(), activeBox, day.totalsSql()}},
-        {"daily analysis, range off", {allDays.listSql(), activeBox, allDays.totalsSql()}},
-        {"box totals", {BoxTotals::statement(BoxTotals::Form::ThreeColumns, kBox)}},
-        {"box list with stored totals", {{QStringLiteral("Select * from KasaTanim")}}},
-    };
 }
 
 } // namespace
@@ -215,7 +149,7 @@ int main(int argc, char** argv)
     Schema::ensureIndexes(db);
 
     std::printf("%d movements\n  %-44s %9s %10s %10s\n", movements, "window step", "rows", "file ms", "server ms");
-    for (const Step& s : steps()) {
+    for (const WindowStep& s : windowSteps(kBox)) {
         const auto [fileMs, rows] = measure(file, s);
         const auto [serverMs, serverRows] = measure(db, s);
         std::printf("  %-44s %9d %10.1f %10.1f%s\n", s.title, rows, fileMs, serverMs,
