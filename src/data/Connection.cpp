@@ -38,6 +38,7 @@ int Statement::parameterCount() const { return m_cursor->parameterCount(); }
 QString Statement::parameterName(int index) const { return m_cursor->parameterName(index); }
 bool Statement::step() { return m_cursor->step(); }
 void Statement::reset() { m_cursor->reset(); }
+void Statement::willReadAllRows() { m_cursor->willReadAllRows(); }
 int Statement::columnCount() const { return m_cursor->columnCount(); }
 QString Statement::columnName(int column) const { return m_cursor->columnName(column); }
 std::optional<QString> Statement::declaredType(int column) const { return m_cursor->declaredType(column); }

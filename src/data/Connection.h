@@ -33,6 +33,8 @@ public:
     // Runs to the next row; false when done. Throws DbError on an engine error.
     bool step();
     void reset();
+    // Every row will be read once the columns are known (a server is asked once, not twice).
+    void willReadAllRows();
 
     int columnCount() const;
     QString columnName(int column) const;

@@ -31,6 +31,9 @@ public:
 
     virtual bool step() = 0;
     virtual void reset() = 0;   // back before the first row, bindings cleared
+    // Every row will be read once the columns are known: an engine that must otherwise ask for
+    // the columns separately may run the statement at once instead.
+    virtual void willReadAllRows() {}
 
     virtual int columnCount() const = 0;
     virtual QString columnName(int column) const = 0;

@@ -159,6 +159,8 @@ public:
         std::fill(m_values.begin(), m_values.end(), std::nullopt);
     }
 
+    void willReadAllRows() override { m_runToDescribe = true; }
+
     int columnCount() const override { return PQnfields(described()); }
     QString columnName(int column) const override { return QString::fromUtf8(PQfname(described(), column)); }
 
@@ -246,6 +248,10 @@ private:
     {
         if (m_result)
             return m_result.get();
+        if (m_runToDescribe) {
+            const_cast<PostgresCursor*>(this)->execute();
+            return m_result.get();
+        }
         if (!m_description) {
             PGconn* conn = m_engine.connection();
             const QString failure = QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(m_original.trimmed());
@@ -281,6 +287,7 @@ private:
     bool m_tail = false;
     bool m_readOnly = false;
     bool m_returnsKey = false;
+    bool m_runToDescribe = false;
     Result m_result;
     mutable Result m_description;
     int m_row = -1;

@@ -272,6 +272,9 @@ void Query::openStatement(Reading reading)
         }
     };
     bindParams(st);
+    // Only a plain listing in an order can be read by key in pages; any other result is read whole.
+    if (reading == Reading::FirstRow || keyField.isEmpty() || !isPlainListing(jet) || !hasOrder(jet))
+        st.willReadAllRows();
 
     // Columns of the result and the fields loaded from them.
     const int columnCount = st.columnCount();
