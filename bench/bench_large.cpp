@@ -7,25 +7,16 @@
 // years ending today, no ANALYZE (the program never runs it). Kept in the temporary folder.
 
 #include "BenchDatabase.h"
+#include "FirstRunBook.h"
 #include "RawStatement.h"
 #include "WindowSteps.h"
-#include "cash/BoxTotals.h"
-#include "cashbook/CashBookListing.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Schema.h"
-#include "maintenance/RepairScan.h"
-#include "movements/DailyMovementQuery.h"
-#include "movements/MovementListing.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -44,35 +35,6 @@ long statusKb(const char* field)
         if (line.startsWith(field))
             return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     return 0;
-}
-
-// The file as the program's first run makes it, filled with the movements.
-QString book(int movements)
-{
-    const QString path = QDir::tempPath() + QStringLiteral("/kasa_first_run_%1.data").arg(movements);
-    if (QFileInfo::exists(path))
-        return path;
-    std::fprintf(stderr, "Building %d movements in %s ...\n", movements, qPrintable(path));
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/Veri/");
-    {
-        Connection definition;
-        definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
-        RepairMetadata metadata(&definition);
-        RepairScan(metadata, folder).run();
-    }
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    QFile::copy(folder + QStringLiteral("Kasa.data"), building);
-    {
-        Connection db;
-        db.open(building, AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
-        const QDate first = QDate::currentDate().addYears(-10);
-        const qint64 days = first.daysTo(QDate::currentDate()) + 1;
-        fillBook(db, movements, [&](int i) { return first.addDays(qint64(i) * days / movements); });
-    }
-    QFile::rename(building, path);
-    return path;
 }
 
 void measure(Connection& db, const WindowStep& step)
@@ -102,7 +64,7 @@ void measure(Connection& db, const WindowStep& step)
 void run(int movements)
 {
     Connection db;
-    db.open(book(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    db.open(firstRunBook(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
     Schema::ensureIndexes(db);
 
     std::printf("%d movements\n  %-44s %9s %10s %10s %9s %7s\n", movements, "window step", "rows", "program ms",

@@ -7,26 +7,20 @@
 // "kasa_bench_<movements>" and in the temporary folder between runs.
 
 #include "BenchDatabase.h"
+#include "FirstRunBook.h"
 #include "WindowSteps.h"
-#include "cash/BoxTotals.h"
-#include "cashbook/CashBookListing.h"
 #include "data/BookCopy.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "data/ServerAddress.h"
 #include "data/SqlText.h"
-#include "maintenance/RepairScan.h"
-#include "movements/DailyMovementQuery.h"
-#include "movements/MovementListing.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -53,42 +47,6 @@ ServerAddress server(const QString& database)
     a.password = variable("PASSWORD");
     a.database = database;
     return a;
-}
-
-// Makes the cash tables as the program's first run does: in the data folder, or on the server.
-void firstRun(const QString& dataFolder, const std::optional<ServerAddress>& address = std::nullopt)
-{
-    Connection definition;
-    definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
-    RepairMetadata metadata(&definition);
-    RepairScan scan(metadata, dataFolder);
-    if (address)
-        scan.setServer(QStringLiteral("Kasa.data"), *address);
-    scan.run();
-}
-
-// The file book: ten boxes, dates in insertion order over ten years ending today.
-QString fileBook(int movements)
-{
-    const QString path = QDir::tempPath() + QStringLiteral("/kasa_first_run_%1.data").arg(movements);
-    if (QFileInfo::exists(path))
-        return path;
-    std::fprintf(stderr, "Building %d movements in %s ...\n", movements, qPrintable(path));
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/Veri/");
-    firstRun(folder);
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    QFile::copy(folder + QStringLiteral("Kasa.data"), building);
-    {
-        Connection db;
-        db.open(building, AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
-        const QDate first = QDate::currentDate().addYears(-10);
-        const qint64 days = first.daysTo(QDate::currentDate()) + 1;
-        fillBook(db, movements, [&](int i) { return first.addDays(qint64(i) * days / movements); });
-    }
-    QFile::rename(building, path);
-    return path;
 }
 
 // The same book on the server, copied from the file when the database is missing or short.
@@ -142,7 +100,7 @@ int main(int argc, char** argv)
     }
     const int movements = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
     Connection file;
-    file.open(fileBook(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    file.open(firstRunBook(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
     Schema::ensureIndexes(file);
     Connection db;
     serverBook(file, db, movements);

@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/PostgresDialect.h"
 #include "data/ServerAddress.h"
+#include "data/SqlText.h"
 
 #include <QRegularExpression>
 #include <libpq-fe.h>
@@ -416,20 +417,16 @@ void PostgresEngine::autoNumberFollowsKeys(const QString& table, const QString& 
     const QString stored = m_tables.value(table.toLower());
     if (stored.isEmpty())
         return;
-    // The sequence behind the auto number continues after the largest key (or starts at 1).
-    QString quoted = stored;
-    const QByteArray name = (QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')).toUtf8();
     QString column = keyField;
     for (const QString& c : m_columns.value(table.toLower()))
         if (c.compare(keyField, Qt::CaseInsensitive) == 0)
             column = c;
-    const QByteArray columnName = column.toUtf8();
-    const QByteArray sql = "SELECT setval(s, coalesce((SELECT max(" + QByteArray("\"") + QByteArray(columnName).replace('"', "\"\"")
-        + "\") FROM " + name + "), 0) + 1, false) FROM pg_get_serial_sequence($1, $2) AS s WHERE s IS NOT NULL";
-    const char* values[] = {name.constData(), columnName.constData()};
-    Result r(PQexecParams(m_conn, sql.constData(), 2, nullptr, values, nullptr, nullptr, 0));
-    if (!okStatus(r.get()))
-        fail(r.get(), m_conn, QStringLiteral("Otomatik numara ayarlanamadı (%1).").arg(stored));
+    // The sequence behind the auto number continues after the largest key (or starts at 1).
+    const QString name = quotedName(stored);
+    runServerSql(QStringLiteral("SELECT setval(s, coalesce((SELECT max(%1) FROM %2), 0) + 1, false) "
+                                "FROM pg_get_serial_sequence($1, $2) AS s WHERE s IS NOT NULL")
+                     .arg(quotedName(column), name),
+                 {name, column});
 }
 
 bool PostgresEngine::indexExists(const QString& index)
