@@ -8,10 +8,13 @@
 #include "cashbook/CashBookListing.h"
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "data/StepwiseSums.h"
 #include "movements/DailyMovementQuery.h"
 #include "movements/MovementListing.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <algorithm>
@@ -23,6 +26,46 @@ struct WindowStep
     const char* title;
     QList<QStringList> statements;
     bool appendOnly = false;   // the listing is opened only to add a row
+    QStringList sums = {};     // amounts the window sums a slice at a time after its first screen
+};
+
+// What a step left open: its data sets and its sums, still reading after the first screen.
+struct OpenedStep
+{
+    std::vector<std::unique_ptr<Query>> queries;
+    std::unique_ptr<StepwiseSums> sums;
+
+    bool reading() const
+    {
+        for (const auto& q : queries)
+            if (q->isReading())
+                return true;
+        return sums && !sums->isDone();
+    }
+
+    // Lets the rest be read as the window reads it, between its events; the longest turn of
+    // the event loop in milliseconds.
+    double readBetweenEvents()
+    {
+        double longest = 0;
+        QElapsedTimer turn;
+        while (reading()) {
+            turn.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+        }
+        return longest;
+    }
+
+    // Reads the rest of every listing and adds up the rest of the sums; the listing's rows.
+    int readAll()
+    {
+        for (auto& q : queries)
+            q->readAll();
+        if (sums)
+            sums->finish();
+        return queries.front()->recordCount();
+    }
 };
 
 inline double median(std::vector<double> v)
@@ -67,29 +110,33 @@ inline QList<WindowStep> windowSteps(int box)
           CashBookListing::sumSql(Ledger::Incoming, box, cash), CashBookListing::sumSql(Ledger::Outgoing, box, cash)}},
         {"movement list of a box, default range", movementList(list)},
         {"movement list of a box, range off", movementList(listAll)},
-        {"daily analysis, today", {day.listSql(), activeBox, day.totalsSql()}},
-        {"daily analysis, range off", {allDays.listSql(), activeBox, allDays.totalsSql()}},
+        {"daily analysis, today", {day.listSql(), activeBox}, false, day.amountsSql()},
+        {"daily analysis, range off", {allDays.listSql(), activeBox}, false, allDays.amountsSql()},
         {"box totals", {BoxTotals::statement(BoxTotals::Form::ThreeColumns, box)}},
         {"box list with stored totals", {{QStringLiteral("Select * from KasaTanim")}}},
     };
 }
 
-// Opens a step's data sets as the window does and reads their first screen; they stay open in
-// `open` (the caller measures what they hold). Returns the rows of the listing.
-inline int openStep(Connection& db, const WindowStep& step, std::vector<std::unique_ptr<Query>>& open)
+// Opens a step's data sets as the window does, starts its sums and reads the first screen; they
+// stay open in `open` (the caller measures what they hold). Returns the rows of the first screen.
+inline int openStep(Connection& db, const WindowStep& step, OpenedStep& open)
 {
     constexpr int kScreenRows = 30;
     for (const QStringList& sql : step.statements) {
         auto q = std::make_unique<Query>(&db, QStringLiteral("q"));
         q->setSql(sql);
-        if (step.appendOnly && open.empty())
+        if (step.appendOnly && open.queries.empty())
             q->openForAppend();
         else
             q->open();
-        for (int r = 0; r < std::min(kScreenRows, q->recordCount()); ++r)
+        for (int r = 0; r < std::min(kScreenRows, q->rowsRead()); ++r)
             for (int f = 0; f < q->fieldCount(); ++f)
                 q->valueAt(r, f);
-        open.push_back(std::move(q));
+        open.queries.push_back(std::move(q));
     }
-    return open.front()->recordCount();
+    if (!step.sums.isEmpty()) {
+        open.sums = std::make_unique<StepwiseSums>(&db);
+        open.sums->start(step.sums);
+    }
+    return open.queries.front()->rowsRead();
 }

@@ -6,6 +6,7 @@
 #include "BenchDatabase.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
+#include "data/StepwiseSums.h"
 #include "movements/DailyMovementQuery.h"
 
 #include "RawStatement.h"
@@ -68,10 +69,10 @@ void filterOnce(const DailyMovementQuery& q, bool indexed, qint64* rows)
     Query box(&database(), QStringLiteral("AdoKasalar"));
     box.setSql({QStringLiteral("Select * from KasaTanim Where KasaKodu=") + QString::number(list.asInt(QStringLiteral("KasaKodu")))});
     box.open();
-    Query totals(&database(), QStringLiteral("HSB_FiltreKasaGirCik"));
-    totals.setSql(indexed ? q.totalsSql() : withoutIndex(q.totalsSql()));
-    totals.open();
-    benchmark::DoNotOptimize(totals.asDouble(QStringLiteral("Expr1002")));
+    StepwiseSums totals(&database());
+    totals.start(indexed ? q.amountsSql() : withoutIndex(q.amountsSql()));
+    totals.finish();
+    benchmark::DoNotOptimize(DailyMovementQuery::totals(totals.sums()));
     *rows = list.recordCount();
 }
 
@@ -130,11 +131,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     addTransfers();
     printPlan(database(), "one day", oneDay().listSql());
-    printPlan(database(), "one day, totals", oneDay().totalsSql());
+    printPlan(database(), "one day, totals", oneDay().amountsSql());
     printPlan(database(), "one month", oneMonth().listSql());
     printPlan(database(), "three boxes, one day", withBoxes(oneDay()).listSql());
     printPlan(database(), "transfers, all dates", transfers(allDates(oneDay())).listSql());
-    printPlan(database(), "transfers, all dates, totals", transfers(allDates(oneDay())).totalsSql());
+    printPlan(database(), "transfers, all dates, totals", transfers(allDates(oneDay())).amountsSql());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

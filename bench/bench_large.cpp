@@ -1,6 +1,8 @@
 // The windows' default listings on a large book, each as its window runs it (the same
 // statements, one data set each, a first screen read), beside the raw engine stepping the same
-// statements on the same connection: medians, what the program grows by, and its peak memory.
+// statements on the same connection: medians of the first screen and of everything read between
+// the events, the longest turn of the event loop meanwhile, what the program grows by once
+// everything is read, and its peak memory.
 // Run: build/bench/bench_large [movements ...]   (default 100000 1000000 3000000)
 // Each book is made once per size, as the program's first run makes its file (the repair over
 // the definition beside the program), then filled: ten boxes, dates in insertion order over ten
@@ -39,26 +41,32 @@ long statusKb(const char* field)
 
 void measure(Connection& db, const WindowStep& step)
 {
-    std::vector<double> program, raw;
+    std::vector<double> firstScreen, allRead, raw;
+    double longestTurn = 0;
     long grown = 0;
     int rows = 0;
     for (int run = 0; run < kRuns; ++run) {
         const long before = statusKb("VmRSS:");
         QElapsedTimer timer;
         timer.start();
-        std::vector<std::unique_ptr<Query>> open;
-        rows = openStep(db, step, open);
-        program.push_back(double(timer.nsecsElapsed()) / 1e6);
+        OpenedStep open;
+        openStep(db, step, open);
+        firstScreen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        longestTurn = std::max(longestTurn, open.readBetweenEvents());
+        rows = open.readAll();
+        allRead.push_back(double(timer.nsecsElapsed()) / 1e6);
         grown = std::max(grown, statusKb("VmRSS:") - before);
-        open.clear();
+        open = OpenedStep();
 
         timer.restart();
         for (const QStringList& sql : step.statements)
             stepRaw(db, sql);
+        if (!step.sums.isEmpty())
+            stepRaw(db, step.sums);
         raw.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf("  %-44s %9d %10.1f %10.1f %9ld %7.1f\n", step.title, rows, median(program), median(raw), grown,
-                rows > 1 ? grown * 1024.0 / rows : 0.0);
+    std::printf("  %-44s %9d %10.1f %10.1f %8.1f %10.1f %9ld %7.1f\n", step.title, rows, median(firstScreen),
+                median(allRead), longestTurn, median(raw), grown, rows > 1 ? grown * 1024.0 / rows : 0.0);
 }
 
 void run(int movements)
@@ -67,8 +75,8 @@ void run(int movements)
     db.open(firstRunBook(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
     Schema::ensureIndexes(db);
 
-    std::printf("%d movements\n  %-44s %9s %10s %10s %9s %7s\n", movements, "window step", "rows", "program ms",
-                "raw ms", "grown KB", "B/row");
+    std::printf("%d movements\n  %-44s %9s %10s %10s %8s %10s %9s %7s\n", movements, "window step", "rows", "screen ms",
+                "all ms", "turn ms", "raw ms", "grown KB", "B/row");
     for (const WindowStep& s : windowSteps(kBox))
         measure(db, s);
     std::printf("  peak memory so far: %ld KB\n\n", statusKb("VmHWM:"));

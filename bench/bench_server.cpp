@@ -82,8 +82,9 @@ std::pair<double, int> measure(Connection& db, const WindowStep& step)
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        std::vector<std::unique_ptr<Query>> open;
-        rows = openStep(db, step, open);
+        OpenedStep open;
+        openStep(db, step, open);
+        rows = open.readAll();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return {median(times), rows};

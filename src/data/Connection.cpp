@@ -9,6 +9,7 @@
 #include "data/StoredValue.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -16,6 +17,8 @@
 
 Statement::Statement(Connection& db, const QString& sql) : m_cursor(db.engineImpl().prepare(sql))
 {
+    if (!m_cursor->isReadOnly())
+        db.finishPendingReads();
 }
 
 Statement::~Statement() = default;
@@ -132,6 +135,8 @@ void Connection::rekey(const QString& newPassword)
 
 void Connection::close()
 {
+    while (!m_pendingReads.empty())
+        m_pendingReads.back()->dropReading();
     m_engine.reset();
     m_path.clear();
 }
@@ -205,16 +210,19 @@ bool Connection::indexExists(const QString& index)
 
 void Connection::begin()
 {
+    finishPendingReads();
     execute(engineImpl().beginStatement());
 }
 
 void Connection::commit()
 {
+    finishPendingReads();
     execute(QStringLiteral("COMMIT"));
 }
 
 void Connection::rollback()
 {
+    finishPendingReads();
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
 }
@@ -237,6 +245,24 @@ void Connection::lockRow(const QString& table, const QString& keyField, qint64 k
 void Connection::autoNumberFollowsKeys(const QString& table, const QString& keyField)
 {
     engineImpl().autoNumberFollowsKeys(table, keyField);
+}
+
+void Connection::addPendingRead(PendingRead* read)
+{
+    if (std::find(m_pendingReads.begin(), m_pendingReads.end(), read) == m_pendingReads.end())
+        m_pendingReads.push_back(read);
+}
+
+void Connection::removePendingRead(PendingRead* read)
+{
+    m_pendingReads.erase(std::remove(m_pendingReads.begin(), m_pendingReads.end(), read), m_pendingReads.end());
+}
+
+void Connection::finishPendingReads()
+{
+    // Each one takes itself off the list, also when its reading fails.
+    while (!m_pendingReads.empty())
+        m_pendingReads.back()->finishReading();
 }
 
 void Connection::setProgressHandler(std::function<void()> handler)

@@ -8,9 +8,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Connection;
 struct ServerAddress;
+
+// A listing still reading its rows a slice at a time between the window's events. Before
+// anything writes on the connection, or a transaction begins or ends, the rest is read at once,
+// so the listing sees the book as it stood when it was opened; a closing connection drops it.
+class PendingRead
+{
+public:
+    virtual void finishReading() = 0;   // reads the rest now and stops being pending
+    virtual void dropReading() = 0;     // stops reading, keeping what was read
+protected:
+    ~PendingRead() = default;
+};
 
 // A database file that is missing, or empty because its making was cut short before its first
 // page was written: both are made again by the repair.
@@ -124,6 +137,11 @@ public:
     sqlite3* handle() const;
     DatabaseEngine& engineImpl();
 
+    // Listings reading a slice at a time (see PendingRead).
+    void addPendingRead(PendingRead* read);
+    void removePendingRead(PendingRead* read);
+    void finishPendingReads();
+
     // Called now and then while a long statement runs (an index built on a large file), so the
     // windows can repaint; empty to stop.
     void setProgressHandler(std::function<void()> handler);
@@ -133,6 +151,7 @@ private:
     Engine m_kind = Engine::File;
     QString m_path;
     std::function<void()> m_progress;
+    std::vector<PendingRead*> m_pendingReads;
 };
 
 // Rolls back unless committed: keeps a multi-statement change all-or-nothing.

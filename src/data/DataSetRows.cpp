@@ -21,12 +21,10 @@ void DataSetRows::reset(int columns)
     m_slots.clear();
 }
 
-void DataSetRows::resetPaged(int columns, int keyColumn, std::vector<qint64> keys, PageReader reader)
+void DataSetRows::resetPaged(int columns, int keyColumn, PageReader reader)
 {
     reset(columns);
     m_keyColumn = keyColumn;
-    m_keys = std::move(keys);
-    m_keys.shrink_to_fit();
     m_reader = std::move(reader);
     m_cache.reset(columns);
 }

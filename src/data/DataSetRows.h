@@ -2,6 +2,7 @@
 
 #include "data/RowStore.h"
 
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +21,9 @@ public:
     static constexpr int kPageRows = 200;
 
     void reset(int columns);
-    void resetPaged(int columns, int keyColumn, std::vector<qint64> keys, PageReader reader);
+    // A paged listing with no keys yet: they are appended as they are read.
+    void resetPaged(int columns, int keyColumn, PageReader reader);
+    void appendKey(qint64 key) { m_keys.push_back(key); }
     bool isPaged() const { return bool(m_reader); }
 
     int columns() const { return m_columns; }
@@ -48,7 +51,7 @@ private:
     RowStore m_whole;
 
     int m_keyColumn = -1;
-    std::vector<qint64> m_keys;
+    std::deque<qint64> m_keys;   // grows without copying or spare room
     PageReader m_reader;
     qint64 m_nextNewKey = -1;   // rows not yet written have keys below zero
     mutable RowStore m_cache;

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QTimer>
+#include <climits>
 
 namespace {
 
@@ -127,7 +129,30 @@ Query::Query(Connection* db, const QString& name, QObject* parent) : QObject(par
     setObjectName(name);
 }
 
-Query::~Query() = default;
+Query::~Query()
+{
+    stopReading();
+}
+
+namespace {
+int g_readingSlice = 50'000;   // about 20 ms of keys on an encrypted book of millions
+} // namespace
+
+int Query::readingSlice()
+{
+    return g_readingSlice;
+}
+
+void Query::setReadingSlice(int rows)
+{
+    g_readingSlice = std::max(1, rows);
+}
+
+void Query::setConnection(Connection* db)
+{
+    stopReading();
+    m_db = db;
+}
 
 // ---------------------------------------------------------------- statement
 
@@ -261,8 +286,9 @@ void Query::openStatement(Reading reading)
     }
     // On a server a select may still call a function that writes: what the person wrote runs in
     // a read-only transaction there, which the server itself enforces.
-    const ReadOnlyRun readOnlyRun(*m_db, m_readOnlyStatement && m_db->engine() == Connection::Engine::Server
-                                             && !m_db->inTransaction());
+    const bool readOnlyTransaction = m_readOnlyStatement && m_db->engine() == Connection::Engine::Server
+                                     && !m_db->inTransaction();
+    const ReadOnlyRun readOnlyRun(*m_db, readOnlyTransaction);
     const auto bindParams = [this](Statement& statement) {
         for (int i = 1; i <= statement.parameterCount(); ++i) {
             const QString p = statement.parameterName(i);
@@ -329,13 +355,18 @@ void Query::openStatement(Reading reading)
     const QString keys = reading == Reading::Rows && keyColumn >= 0 && !isColumn.contains(false)
                              ? keyStatement(jet, sqlite, keyField) : QString();
     DataSetRows rows;
+    std::unique_ptr<Statement> keyReader;
     if (!keys.isEmpty()) {
-        Statement keyList(*m_db, keys);
-        bindParams(keyList);
-        std::vector<qint64> listed;
-        while (keyList.step())
-            listed.push_back(keyList.intValue(0));
-        rows.resetPaged(n, keyColumn, std::move(listed), pageReader(m_db, table, keyField, columnNames));
+        keyReader = std::make_unique<Statement>(*m_db, keys);
+        bindParams(*keyReader);
+        rows.resetPaged(n, keyColumn, pageReader(m_db, table, keyField, columnNames));
+        // The first slice now; inside the read-only transaction of what the person wrote, all of it.
+        const int firstSlice = readOnlyTransaction ? INT_MAX : g_readingSlice;
+        bool more = true;
+        while (rows.rows() < firstSlice && (more = keyReader->step()))
+            rows.appendKey(keyReader->intValue(0));
+        if (!more)
+            keyReader.reset();
     } else {
         rows.reset(n);
         while (st.step()) {
@@ -346,12 +377,37 @@ void Query::openStatement(Reading reading)
     }
 
     // Only now replace the old state: a failed open leaves nothing half-loaded.
+    install(table, keyField, fields, isColumn, std::move(rows), std::move(keyReader));
+}
+
+void Query::openValues(const QVariantList& row)
+{
+    QList<Field> fields;
+    for (Field f : m_declared) {
+        if (f.type == FieldType::Unknown)
+            f.type = FieldType::Float;
+        f.readOnly = true;
+        applySettings(f);
+        fields.append(f);
+    }
+    DataSetRows rows;
+    rows.reset(int(fields.size()));
+    rows.insertEmptyRow(0);
+    for (int i = 0; i < fields.size(); ++i)
+        rows.set(0, i, row.value(i));
+    install(QString(), QString(), fields, QList<bool>(fields.size(), false), std::move(rows), nullptr);
+}
+
+void Query::install(const QString& table, const QString& keyField, const QList<Field>& fields,
+                    const QList<bool>& isColumn, DataSetRows rows, std::unique_ptr<Statement> keyReader)
+{
+    stopReading();
     m_table = table;
     m_keyField = keyField;
     m_fields = fields;
     m_isColumn = isColumn;
     m_index.clear();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < fields.size(); ++i)
         m_index.insert(key(fields[i].name), i);
     m_rows = std::move(rows);
     m_buffer.clear();
@@ -361,14 +417,89 @@ void Query::openStatement(Reading reading)
     m_current = m_rows.rows() > 0 ? 0 : -1;
     m_bof = true;
     m_eof = m_rows.rows() == 0;
+    if (keyReader) {
+        m_keyReader = std::move(keyReader);
+        m_db->addPendingRead(this);
+        scheduleSlice();
+    }
     Q_EMIT rowsReset();
     Q_EMIT stateChanged();
     Q_EMIT afterOpen();
     Q_EMIT afterScroll();
 }
 
+// ---------------------------------------------------------------- reading the rest
+
+void Query::readKeys(int rows)
+{
+    if (!m_keyReader)
+        return;
+    const int first = m_rows.rows();
+    QString failure;
+    try {
+        bool more = true;
+        while (m_rows.rows() < rows && (more = m_keyReader->step()))
+            m_rows.appendKey(m_keyReader->intValue(0));
+        if (more)
+            scheduleSlice();
+        else
+            stopReading();
+    } catch (const DbError& e) {
+        stopReading();
+        failure = e.text();
+    }
+    if (m_rows.rows() > first)
+        Q_EMIT rowsAppended(first, m_rows.rows() - 1);
+    if (!failure.isEmpty())
+        Q_EMIT readingFailed(failure);
+}
+
+void Query::ensureRow(int row) const
+{
+    // Reading more keys does not change what the listing is, only how much of it is known.
+    if (m_keyReader && row >= m_rows.rows())
+        const_cast<Query*>(this)->readKeys(row + 1);
+}
+
+void Query::scheduleSlice()
+{
+    if (m_sliceScheduled)
+        return;
+    m_sliceScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sliceScheduled = false;
+        readKeys(m_rows.rows() + g_readingSlice);
+    });
+}
+
+void Query::stopReading()
+{
+    if (!m_keyReader)
+        return;
+    m_keyReader.reset();
+    if (m_db)
+        m_db->removePendingRead(this);
+}
+
+void Query::finishReading()
+{
+    readKeys(INT_MAX);
+}
+
+void Query::dropReading()
+{
+    stopReading();
+}
+
+int Query::recordCount() const
+{
+    const_cast<Query*>(this)->finishReading();
+    return m_rows.rows();
+}
+
 void Query::close()
 {
+    stopReading();
     if (m_state == State::Inactive)
         return;
     m_rows.reset(0);
@@ -424,6 +555,7 @@ void Query::last()
 {
     requireOpen();
     checkBrowseMode();
+    finishReading();
     setCurrent(m_rows.rows() - 1);
     m_eof = true;
     m_bof = m_rows.rows() == 0;
@@ -433,6 +565,7 @@ void Query::next()
 {
     requireOpen();
     checkBrowseMode();
+    ensureRow(m_current + 1);
     if (m_current + 1 >= m_rows.rows()) {
         m_eof = true;
         return;
@@ -457,6 +590,7 @@ void Query::moveTo(int row)
 {
     requireOpen();
     checkBrowseMode();
+    ensureRow(row);
     if (m_rows.rows() == 0)
         return;
     setCurrent(row);
@@ -470,6 +604,7 @@ bool Query::locate(const QString& fieldName, const QVariant& wanted)
     if (f < 0)
         throw DbError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), fieldName));
     checkBrowseMode();
+    finishReading();
     // A paged listing finds a key among its keys without reading rows.
     if (m_rows.isPaged() && key(m_fields[f].name) == key(m_keyField) && !wanted.isNull()) {
         const int r = m_rows.rowOfKey(wanted.toLongLong());
@@ -538,6 +673,7 @@ QVariant Query::valueAt(int row, const QString& fieldName) const
 
 QVariant Query::valueAt(int row, int column) const
 {
+    ensureRow(row);
     if (row < 0 || row >= m_rows.rows() || column < 0 || column >= m_fields.size())
         return QVariant();
     if (isEditing() && row == m_current)
@@ -652,6 +788,8 @@ void Query::setValue(const QString& fieldName, const QVariant& v)
 void Query::edit()
 {
     requireOpen();
+    // Rows are changed only in a listing read whole: what is written then stays in its place.
+    finishReading();
     if (isEditing())
         return;
     requireRows();
@@ -668,6 +806,7 @@ void Query::edit()
 void Query::append()
 {
     requireOpen();
+    finishReading();
     checkBrowseMode();
     const int n = int(m_fields.size());
     const int row = m_rows.rows();
@@ -688,6 +827,7 @@ void Query::append()
 void Query::insert()
 {
     requireOpen();
+    finishReading();
     checkBrowseMode();
     const int n = int(m_fields.size());
     const int row = m_current < 0 ? 0 : m_current;
@@ -833,6 +973,7 @@ void Query::checkBrowseMode()
 void Query::remove()
 {
     requireOpen();
+    finishReading();
     if (m_state == State::Insert) {
         cancel();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "data/Field.h"
 #include "data/DataSetRows.h"
 
@@ -7,20 +8,19 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
-class Connection;
-class Statement;
 
 // A data set over one SQL statement. Its text is a list of lines in the older desktop
-// engine's dialect plus bound parameters; open() runs it through the dialect layer and loads
-// every row into memory (a static cursor). A current row, navigation, fields by name (case
+// engine's dialect plus bound parameters; open() runs it through the dialect layer and reads
+// its rows (a listing of one table by key, anything else whole: see open()). A current row, navigation, fields by name (case
 // does not matter), and the edit cycle: edit / append / insert, then post or cancel; remove.
 // A post writes the row back to the base table with a parameterised INSERT or UPDATE keyed by
 // the table's auto number and re-reads what the database stored. A post or remove that fails
 // leaves the data set as it was and the database unchanged. A post begins no transaction of
 // its own: inside a caller's Transaction several posts are kept or undone together.
-class Query : public QObject
+class Query : public QObject, private PendingRead
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
 
     QString name() const { return objectName(); }
     Connection* connection() const { return m_db; }
-    void setConnection(Connection* db) { m_db = db; }
+    void setConnection(Connection* db);
 
     // ---- statement
     void clearSql();
@@ -59,8 +59,13 @@ public:
     // ---- opening
     // A listing of one table's rows ("Select * From T ..." with no join, grouping or union)
     // reads the keys of its rows in order and the rows by key in pages as they are looked at;
-    // any other statement loads its whole result.
+    // any other statement loads its whole result. A listing of more keys than a slice shows its
+    // first slice at once and reads the rest a slice at a time while the window takes its
+    // events (rowsAppended); whatever needs the whole listing reads the rest first.
     void open();
+    // A data set of one row of values the program computed, under the fields given to
+    // setFields (amounts unless typed); it cannot be written back.
+    void openValues(const QVariantList& row);
     // Opens the data set for adding rows: the statement is checked and its fields are known,
     // but only its first row is read, however many it has (a window that shows the current row
     // before it adds one still sees it).
@@ -71,9 +76,20 @@ public:
     QString baseTable() const { return m_table; }
     QString keyField() const { return m_keyField; }
 
+    // Keys read at a time while the window takes its events; a smaller slice for tests.
+    static int readingSlice();
+    static void setReadingSlice(int rows);
+    // Still reading the keys of its rows.
+    bool isReading() const { return m_keyReader != nullptr; }
+    // The rows read so far: what a view shows while the rest is read.
+    int rowsRead() const { return m_rows.rows(); }
+    // Reads the rest of the listing now.
+    void readAll() { finishReading(); }
+
     // ---- navigation
-    int recordCount() const { return m_rows.rows(); }
-    bool isEmpty() const { return m_rows.rows() == 0; }
+    // Every row of the listing (the rest of the keys is read first).
+    int recordCount() const;
+    bool isEmpty() const { return m_rows.rows() == 0; }   // a listing still reading has rows
     int recNo() const { return m_current; }   // 0-based, -1 when empty
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -131,6 +147,10 @@ Q_SIGNALS:
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
+    // Rows read after the first slice, at the end.
+    void rowsAppended(int first, int last);
+    // Reading the rest of the listing failed; the rows read so far stay.
+    void readingFailed(const QString& text);
     void stateChanged();
 
 private:
@@ -140,6 +160,17 @@ private:
     void openStatement(Reading reading);
     // The statement that lists the keys of a listing's rows, or empty when it cannot be paged.
     QString keyStatement(const QString& jet, const QString& sqlite, const QString& keyField) const;
+
+    // Puts a newly read listing in place of the old one and tells the views.
+    void install(const QString& table, const QString& keyField, const QList<Field>& fields,
+                 const QList<bool>& isColumn, DataSetRows rows, std::unique_ptr<Statement> keyReader);
+    // Reads keys until the listing has `rows` rows or all of them; the next slice follows later.
+    void readKeys(int rows);
+    void ensureRow(int row) const;
+    void scheduleSlice();
+    void stopReading();
+    void finishReading() override;
+    void dropReading() override;
 
     void requireOpen() const;
     void requireRows() const;
@@ -163,6 +194,8 @@ private:
     QList<bool> m_isColumn;          // field is a column of the base table
     QHash<QString, int> m_index;     // lower-case name → field index
     DataSetRows m_rows;
+    std::unique_ptr<Statement> m_keyReader;   // the keys not read yet
+    bool m_sliceScheduled = false;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

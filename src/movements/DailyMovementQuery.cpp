@@ -42,14 +42,21 @@ QString DailyMovementQuery::orderedCondition() const
     return condition() + QStringLiteral(" Order By ") + order;
 }
 
-QStringList DailyMovementQuery::totalsSql() const
+QStringList DailyMovementQuery::amountsSql() const
 {
     // The first term holds for every movement. Taken as a range of keys it has the engine read
     // the whole table row by row when no date narrows the list; written "+KasaHareketKodu" it is
-    // only checked, and the sums come from an index that carries the amounts.
+    // only checked, and the amounts come from an index that carries them.
     QString w = condition();
     w.insert(int(qstrlen("Where ")), QLatin1Char('+'));
-    return {QStringLiteral("Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"), w};
+    return {QStringLiteral("Select Giren, Cikan from KasaHareket"), w};
+}
+
+QVariantList DailyMovementQuery::totals(const QVariantList& sums)
+{
+    const QVariant in = sums.value(0), out = sums.value(1);
+    const QVariant left = in.isNull() || out.isNull() ? QVariant() : QVariant(in.toDouble() - out.toDouble());
+    return {in, out, left};
 }
 
 QStringList DailyMovementQuery::listSql() const

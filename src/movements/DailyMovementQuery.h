@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +29,12 @@ struct DailyMovementQuery
     QString condition() const;
     // The condition followed by " Order By " and the order.
     QString orderedCondition() const;
-    // Sums in, out and their difference of the listed movements (Expr1000, Expr1001, Expr1002):
-    // the condition, its first term kept from walking the table by key.
-    QStringList totalsSql() const;
+    // The amounts in and out of the listed movements, to be summed: the condition, its first
+    // term kept from walking the table by key.
+    QStringList amountsSql() const;
+    // The filter totals (Expr1000, Expr1001, Expr1002) from the sums of in and out: in, out and
+    // their difference, which is empty when either sum is.
+    static QVariantList totals(const QVariantList& sums);
     // The listed movements.
     QStringList listSql() const;
     // The list over a condition the person wrote.

@@ -1,6 +1,7 @@
 #include "movements/TFrmKasaGunlukHareketler.h"
 
 #include "app/Program.h"
+#include "data/DbError.h"
 #include "cash/CashFields.h"
 #include "cash/TFrmKasaSec.h"
 #include "printing/QueryReportDataSet.h"
@@ -83,6 +84,7 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
       AdoKasaHareket(&program.connection(), QStringLiteral("AdoKasaHareket")),
       HSB_FiltreKasaGirCik(&program.connection(), QStringLiteral("HSB_FiltreKasaGirCik")),
       AdoKasalar(&program.connection(), QStringLiteral("AdoKasalar")),
+      m_filterSums(&program.connection()),
       m_program(program)
 {
     setObjectName(QStringLiteral("FrmKasaGunlukHareketler"));
@@ -92,11 +94,15 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
     AdoKasaHareket.setFields(kMovementFields);
     // The person may edit and run the condition: only as one statement that reads.
     AdoKasaHareket.setReadOnlyStatement(true);
-    HSB_FiltreKasaGirCik.addSql(QStringLiteral("Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket"));
     const QStringList sums = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
     HSB_FiltreKasaGirCik.setFields(sums);
     for (const QString& f : sums)
         HSB_FiltreKasaGirCik.setDisplayFormat(f, kAmountFormat);
+    // On a large book the totals are summed after the first screen is shown.
+    connect(&m_filterSums, &StepwiseSums::done, this,
+            [this] { HSB_FiltreKasaGirCik.openValues(DailyMovementQuery::totals(m_filterSums.sums())); });
+    connect(&m_filterSums, &StepwiseSums::failed, this,
+            [this](const QString& text) { guarded(this, [&] { throw DbError(text); }); });
     for (const QString& f : {QStringLiteral("Tutar"), QStringLiteral("Giren"), QStringLiteral("Cikan"), QStringLiteral("Kalan")})
         AdoKasaHareket.setDisplayFormat(f, kAmountFormat);
     AdoKasalar.addSql(QStringLiteral("Select * from KasaTanim"));
@@ -381,8 +387,8 @@ void TFrmKasaGunlukHareketler::filter()
     MMSQLSorgu->setPlainText(q.orderedCondition());
     openOrKeep(AdoKasaHareket, q.listSql());
     BTNAktifKasaBul();
-    HSB_FiltreKasaGirCik.setSql(q.totalsSql());
-    HSB_FiltreKasaGirCik.open();
+    HSB_FiltreKasaGirCik.close();
+    m_filterSums.start(q.amountsSql());
 }
 
 void TFrmKasaGunlukHareketler::BTNFiltreleClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Query.h"
+#include "data/StepwiseSums.h"
 #include "movements/DailyMovementQuery.h"
 
 #include <QDialog>
@@ -56,8 +57,9 @@ public:
     void GnlkKasaRaporu31Click();
 
     Query AdoKasaHareket;
-    Query HSB_FiltreKasaGirCik;
+    Query HSB_FiltreKasaGirCik;   // the filter totals, once they are summed
     Query AdoKasalar;
+    StepwiseSums m_filterSums;
 
     QTabWidget* PageControl = nullptr;
     QPushButton* BTNFiltrele = nullptr;

@@ -618,6 +618,8 @@ bool LedgerGrid::incrementalSearch(const QString& typed)
         m_searchText.clear();
     m_lastTypedAt = now;
     const QString wanted = TurkishText::fold(m_searchText + typed);
+    if (Query* q = query())
+        q->readAll();   // the search goes through the whole listing
     QAbstractItemModel* model = m_grid->model();
     const int column = std::max(m_grid->currentIndex().column(), 0);
     for (int row = 0; row < model->rowCount(); ++row) {

@@ -1,5 +1,6 @@
 #include "ui/QueryModel.h"
 
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "ui/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
@@ -26,6 +27,14 @@ QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(pare
         beginRemoveRows(QModelIndex(), row, row);
         endRemoveRows();
     });
+    // A long listing arrives a slice at a time after its first screen.
+    connect(query, &Query::rowsAppended, this, [this](int first, int last) {
+        beginInsertRows(QModelIndex(), first, last);
+        endInsertRows();
+    });
+    connect(query, &Query::readingFailed, this, [this](const QString& text) {
+        guarded(qobject_cast<QWidget*>(QObject::parent()), [&] { throw DbError(text); });
+    });
 }
 
 void QueryModel::setColumns(const QList<Column>& columns)
@@ -47,7 +56,7 @@ int QueryModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_query || !m_query->isOpen())
         return 0;
-    return m_query->recordCount();
+    return m_query->rowsRead();
 }
 
 int QueryModel::columnCount(const QModelIndex& parent) const

@@ -3,8 +3,12 @@
 
 #include "common/TempDatabase.h"
 #include "data/DbError.h"
+#include "ui/QueryModel.h"
 
+#include <QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -135,6 +139,126 @@ TEST_F(PagedListing, OpenForAppendReadsOneRowAndStillAddsOne)
     q.post();
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_GT(q.value(QStringLiteral("KasaHareketKodu")).toInt(), kRows);
+}
+
+// Read a slice of keys at a time: a listing longer than a slice shows its first slice at once and
+// reads the rest while the events are taken; whatever needs the whole listing reads the rest.
+class SlicedListing : public PagedListing
+{
+protected:
+    static constexpr int kSlice = 500;
+    const int m_oldSlice = Query::readingSlice();
+    const QString m_condition = QStringLiteral("Where KasaKodu=1 order By Tarih DESC, Aciklama");
+
+    void SetUp() override
+    {
+        PagedListing::SetUp();
+        Query::setReadingSlice(kSlice);
+    }
+    void TearDown() override { Query::setReadingSlice(m_oldSlice); }
+
+    std::unique_ptr<Query> sliced() { return t.query({QStringLiteral("Select * From KasaHareket"), m_condition}); }
+
+    static std::vector<qint64> keys(Query& q)
+    {
+        std::vector<qint64> k;
+        for (int r = 0; r < q.rowsRead(); ++r)
+            k.push_back(q.valueAt(r, QStringLiteral("KasaHareketKodu")).toLongLong());
+        return k;
+    }
+};
+
+TEST_F(SlicedListing, FirstSliceAtOnceTheRestBetweenEvents)
+{
+    auto q = sliced();
+    QueryModel model(q.get());
+    ASSERT_TRUE(q->isReading());
+    EXPECT_EQ(q->rowsRead(), kSlice);
+    EXPECT_EQ(model.rowCount(), kSlice);
+    for (int turns = 0; q->isReading() && turns < 100; ++turns)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(q->isReading());
+    EXPECT_EQ(model.rowCount(), kRows / 2);
+    auto reference = whole(m_condition);
+    EXPECT_EQ(keys(*q), keys(*reference));
+}
+
+TEST_F(SlicedListing, WhatNeedsTheWholeListingReadsTheRest)
+{
+    auto reference = whole(m_condition);
+    const std::vector<qint64> all = keys(*reference);
+    struct Case { const char* name; std::function<qint64(Query&)> act; qint64 expected; };
+    const QList<Case> cases = {
+        {"row count", [](Query& q) { return qint64(q.recordCount()); }, qint64(all.size())},
+        {"last", [](Query& q) { q.last(); return q.value(QStringLiteral("KasaHareketKodu")).toLongLong(); }, all.back()},
+        {"move past the slice", [](Query& q) { q.moveTo(2000); return qint64(q.recNo()); }, 2000},
+        {"next past the slice",
+         [](Query& q) { q.moveTo(kSlice - 1); q.next(); return q.value(QStringLiteral("KasaHareketKodu")).toLongLong(); },
+         all[kSlice]},
+        {"locate a later key", [&](Query& q) { return qint64(q.locate(QStringLiteral("KasaHareketKodu"), all[2500]) ? q.recNo() : -1); }, 2500},
+        {"value past the slice", [](Query& q) { return q.valueAt(1999, QStringLiteral("KasaHareketKodu")).toLongLong(); }, all[1999]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto q = sliced();
+        ASSERT_TRUE(q->isReading());
+        EXPECT_EQ(c.act(*q), c.expected);
+    }
+}
+
+// A change made while a listing reads waits until it has read the book as it stood when opened:
+// no row twice, none missed, and a rolled-back transaction leaves the listing whole.
+TEST_F(SlicedListing, AChangeWhileReadingFindsTheListingComplete)
+{
+    const std::vector<qint64> before = keys(*whole(m_condition));
+    auto q = sliced();
+    auto other = sliced();
+    ASSERT_TRUE(q->isReading() && other->isReading());
+    t.addMovement(1, 0, 5, QStringLiteral("2026-02-01"), QStringLiteral("yeni"));
+    EXPECT_FALSE(q->isReading());
+    EXPECT_FALSE(other->isReading());
+    EXPECT_EQ(keys(*q), before);
+
+    auto third = sliced();
+    ASSERT_TRUE(third->isReading());
+    {
+        Transaction tx(t.db);
+        t.db.execute(QStringLiteral("DELETE FROM KasaHareket WHERE KasaKodu=1"));
+    }
+    EXPECT_FALSE(third->isReading());
+    EXPECT_EQ(int(keys(*third).size()), int(before.size()) + 1);
+    const std::vector<qint64> read = keys(*third);
+    EXPECT_EQ(std::set<qint64>(read.begin(), read.end()).size(), read.size());
+}
+
+TEST_F(SlicedListing, EditingReadsTheRestFirst)
+{
+    auto q = sliced();
+    q->edit();
+    EXPECT_FALSE(q->isReading());
+    q->setValue(QStringLiteral("Aciklama"), QStringLiteral("değişti"));
+    q->post();
+    q->append();
+    EXPECT_EQ(q->recNo(), kRows / 2);
+    q->cancel();
+    EXPECT_EQ(q->recordCount(), kRows / 2);
+}
+
+TEST_F(SlicedListing, ReopeningOrClosingStopsTheOldReading)
+{
+    auto q = sliced();
+    q->setSql({QStringLiteral("Select * From KasaHareket"), QStringLiteral("Where KasaKodu=2 order By KasaHareketKodu")});
+    q->open();
+    EXPECT_EQ(q->recordCount(), kRows / 2);
+    EXPECT_EQ(q->valueAt(0, QStringLiteral("KasaHareketKodu")).toInt(), 2);
+    q->setSql({QStringLiteral("Select * From KasaHareket"), m_condition});
+    q->open();
+    ASSERT_TRUE(q->isReading());
+    q->close();
+    EXPECT_FALSE(q->isReading());
+    // Nothing is left waiting on the connection: a change needs no listing to finish.
+    t.addMovement(1, 0, 5, QStringLiteral("2026-02-01"), QStringLiteral("yeni"));
+    EXPECT_FALSE(q->isOpen());
 }
 
 } // namespace

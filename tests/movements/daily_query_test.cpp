@@ -1,6 +1,7 @@
 #include "common/TestServer.h"
 #include "common/TempDatabase.h"
 #include "data/Dialect.h"
+#include "data/StepwiseSums.h"
 #include "movements/DailyMovementQuery.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,17 @@ TEST(DailyMovementQuery, ConditionTermsComeInTheirOrder)
         c.set(q);
         EXPECT_EQ(q.orderedCondition(), c.expected);
         // The totals take the same condition without the order; the list takes it whole.
-        EXPECT_EQ(q.totalsSql(), QStringList({"Select Sum(Giren), Sum(Cikan),Sum(Giren)-Sum(Cikan) from KasaHareket",
-                                              QString(q.condition()).replace("Where KasaHareketKodu", "Where +KasaHareketKodu")}));
+        EXPECT_EQ(q.amountsSql(), QStringList({"Select Giren, Cikan from KasaHareket",
+                                               QString(q.condition()).replace("Where KasaHareketKodu", "Where +KasaHareketKodu")}));
         EXPECT_EQ(q.listSql(), QStringList({"Select * From KasaHareket", c.expected}));
     }
+}
+
+// In, out and what is left; nothing is left to show when nothing was summed.
+TEST(DailyMovementQuery, TotalsFromTheSums)
+{
+    EXPECT_EQ(DailyMovementQuery::totals({250.5, 100.25}), QVariantList({250.5, 100.25, 150.25}));
+    EXPECT_EQ(DailyMovementQuery::totals({QVariant(), QVariant()}), QVariantList({QVariant(), QVariant(), QVariant()}));
 }
 
 TEST(DailyMovementQuery, NoSortedColumnKeepsTheDateOrder)
@@ -117,7 +125,7 @@ TEST(DailyMovementQuery, ListingsAndTotalsReadAnIndex)
     for (const Case& c : cases) {
         DailyMovementQuery q = oneDay();
         c.set(q);
-        for (const QStringList& sql : {q.listSql(), q.totalsSql()}) {
+        for (const QStringList& sql : {q.listSql(), q.amountsSql()}) {
             SCOPED_TRACE(std::string(c.name) + ": " + sql.join(' ').toStdString());
             Statement plan(tmp.db, "EXPLAIN QUERY PLAN " + Dialect::toSqlite(sql.join('\n')));
             QStringList steps;
@@ -144,7 +152,7 @@ TEST(DailyMovementQuery, WholeBookTotalsAreSummedFromAnIndex)
         DailyMovementQuery q = oneDay();
         q.dateRange = false;
         q.kind = kind;
-        const QString sqlite = Dialect::toSqlite(q.totalsSql().join('\n'));
+        const QString sqlite = Dialect::toSqlite(q.amountsSql().join('\n'));
         SCOPED_TRACE(sqlite.toStdString());
         Statement plan(tmp.db, "EXPLAIN QUERY PLAN " + sqlite);
         QStringList steps;
@@ -153,7 +161,10 @@ TEST(DailyMovementQuery, WholeBookTotalsAreSummedFromAnIndex)
         EXPECT_EQ(steps.filter("COVERING INDEX").size(), steps.size()) << steps.join(" | ").toStdString();
         // The same sums as the condition the person sees.
         const QVariant shown = tmp.db.scalar(Dialect::toSqlite("Select Sum(Giren) from KasaHareket " + q.condition()));
-        EXPECT_EQ(tmp.db.scalar(sqlite), shown);
+        StepwiseSums sums(&tmp.db);
+        sums.start(q.amountsSql());
+        ASSERT_TRUE(sums.isDone());
+        EXPECT_EQ(sums.sums().value(0).toDouble(), shown.toDouble());
     }
 }
 

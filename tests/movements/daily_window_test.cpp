@@ -1,4 +1,5 @@
 #include "cash/CashFixture.h"
+#include "common/TestServer.h"
 
 #include "app/TfrmAnaFormKasa.h"
 #include "cash/TFrmKasaSec.h"
@@ -368,6 +369,31 @@ TEST_F(DailyFixture, GridFilterNarrowsListAndTotals)
         w->DBGCxKasaHareket->clearFilter();
         EXPECT_EQ(sortedListed(), QList<int>({kira, maas, virman, eski}));
     });
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+// On a large book the first screen comes first: the rest of the list and the totals follow while
+// the window takes its events, and the totals are not shown before they are whole.
+TEST_F(DailyFixture, ListAndTotalsOfALargeBookFollowTheFirstScreen)
+{
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "a server answers the list the person may edit, and its sums, at once";
+    const int oldSlice = Query::readingSlice();
+    Query::setReadingSlice(1);
+    inWindow([&] {
+        w->CBTarihAraligi->setChecked(false);
+        w->BTNFiltrele->click();
+        QAbstractItemModel* rows = w->DBGCxKasaHareket->view()->model();
+        EXPECT_EQ(rows->rowCount(), 1);
+        EXPECT_EQ(totals(), QStringList({"", "", ""}));
+        for (int turns = 0; (w->AdoKasaHareket.isReading() || !w->HSB_FiltreKasaGirCik.isOpen()) && turns < 50; ++turns)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(rows->rowCount(), 4);
+        EXPECT_EQ(w->HSB_FiltreKasaGirCik.asDouble("Expr1000"), 600);
+        EXPECT_EQ(w->HSB_FiltreKasaGirCik.asDouble("Expr1002"), 550);
+        EXPECT_FALSE(totals().contains(""));
+    });
+    Query::setReadingSlice(oldSlice);
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
