@@ -69,6 +69,38 @@ void measure(Connection& db, const WindowStep& step)
                 median(allRead), longestTurn, median(raw), grown, rows > 1 ? grown * 1024.0 / rows : 0.0);
 }
 
+// The engine's own NOCASE (ASCII letters only), under another name: the program gives NOCASE
+// Turkish rules on its connection.
+int engineNocase(void*, int n1, const void* a, int n2, const void* b)
+{
+    const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), std::min(n1, n2));
+    return r != 0 ? r : n1 - n2;
+}
+
+// A ledger of a box sorted by description, by Turkish rules and by the engine's NOCASE.
+void measureSort(Connection& db, int movements)
+{
+    sqlite3_create_collation(db.handle(), "ENGINE_NOCASE", SQLITE_UTF8, nullptr, engineNocase);
+    // Every tenth movement is the box's: 660,000 keys give it 66,000 rows.
+    const QString ledger = QStringLiteral("Select KasaHareketKodu From KasaHareket Where KasaKodu=%1 And KasaHareketKodu<=%2 "
+                                          "Order By Aciklama")
+                               .arg(kBox)
+                               .arg(std::min(movements, 660'000));
+    std::vector<double> turkish, nocase;
+    qint64 rows = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = stepRaw(db, {ledger});
+        turkish.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        stepRaw(db, {ledger + QStringLiteral(" COLLATE ENGINE_NOCASE")});
+        nocase.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("  sort by description, %lld rows: Turkish %.1f ms, engine NOCASE %.1f ms (%.2fx)\n", rows,
+                median(turkish), median(nocase), median(turkish) / median(nocase));
+}
+
 void run(int movements)
 {
     Connection db;
@@ -79,6 +111,7 @@ void run(int movements)
                 "all ms", "turn ms", "raw ms", "grown KB", "B/row");
     for (const WindowStep& s : windowSteps(kBox))
         measure(db, s);
+    measureSort(db, movements);
     std::printf("  peak memory so far: %ld KB\n\n", statusKb("VmHWM:"));
     std::fflush(stdout);
 }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -435,7 +436,7 @@ void Query::readKeys(int rows)
     if (!m_keyReader)
         return;
     const int first = m_rows.rows();
-    QString failure;
+    std::optional<QString> failure;
     try {
         bool more = true;
         while (m_rows.rows() < rows && (more = m_keyReader->step()))
@@ -450,8 +451,8 @@ void Query::readKeys(int rows)
     }
     if (m_rows.rows() > first)
         Q_EMIT rowsAppended(first, m_rows.rows() - 1);
-    if (!failure.isEmpty())
-        Q_EMIT readingFailed(failure);
+    if (failure)
+        Q_EMIT readingFailed(*failure);
 }
 
 void Query::ensureRow(int row) const

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 void StepwiseSums::Sum::add(double value)
 {
@@ -59,7 +60,7 @@ void StepwiseSums::addRows(int rows)
 {
     if (!m_reader)
         return;
-    QString failure;
+    std::optional<QString> failure;
     try {
         bool more = true;
         for (int r = 0; r < rows && (more = m_reader->step()); ++r)
@@ -80,10 +81,10 @@ void StepwiseSums::addRows(int rows)
         failure = e.text();
     }
     stop();
-    if (failure.isEmpty())
-        Q_EMIT done();
+    if (failure)
+        Q_EMIT failed(*failure);
     else
-        Q_EMIT failed(failure);
+        Q_EMIT done();
 }
 
 void StepwiseSums::stop()
