@@ -77,28 +77,44 @@ int engineNocase(void*, int n1, const void* a, int n2, const void* b)
     return r != 0 ? r : n1 - n2;
 }
 
-// A ledger of a box sorted by description, by Turkish rules and by the engine's NOCASE.
+// Medians of two statements stepped in turn.
+std::pair<double, double> timeBoth(Connection& db, const QString& a, const QString& b, qint64* rows)
+{
+    std::vector<double> first, second;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        *rows = stepRaw(db, {a});
+        first.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        stepRaw(db, {b});
+        second.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return {median(first), median(second)};
+}
+
+// A ledger of a box sorted by description, by Turkish rules and by the engine's NOCASE: as the
+// window's listing reads it from the book, and the same texts sorted in memory, where only the
+// comparisons count.
 void measureSort(Connection& db, int movements)
 {
     sqlite3_create_collation(db.handle(), "ENGINE_NOCASE", SQLITE_UTF8, nullptr, engineNocase);
     // Every tenth movement is the box's: 660,000 keys give it 66,000 rows.
-    const QString ledger = QStringLiteral("Select KasaHareketKodu From KasaHareket Where KasaKodu=%1 And KasaHareketKodu<=%2 "
-                                          "Order By Aciklama")
-                               .arg(kBox)
-                               .arg(std::min(movements, 660'000));
-    std::vector<double> turkish, nocase;
+    const QString where = QStringLiteral(" Where KasaKodu=%1 And KasaHareketKodu<=%2").arg(kBox).arg(std::min(movements, 660'000));
+    const QString ledger = QStringLiteral("Select KasaHareketKodu From KasaHareket") + where + QStringLiteral(" Order By Aciklama");
     qint64 rows = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        rows = stepRaw(db, {ledger});
-        turkish.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        stepRaw(db, {ledger + QStringLiteral(" COLLATE ENGINE_NOCASE")});
-        nocase.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::printf("  sort by description, %lld rows: Turkish %.1f ms, engine NOCASE %.1f ms (%.2fx)\n", rows,
-                median(turkish), median(nocase), median(turkish) / median(nocase));
+    const auto [bookTurkish, bookNocase] = timeBoth(db, ledger, ledger + QStringLiteral(" COLLATE ENGINE_NOCASE"), &rows);
+    std::printf("  sort by description, %lld rows from the book: Turkish %.1f ms, engine NOCASE %.1f ms (%.2fx)\n", rows,
+                bookTurkish, bookNocase, bookTurkish / bookNocase);
+
+    db.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.SortProbe"));
+    db.execute(QStringLiteral("CREATE TEMP TABLE SortProbe AS SELECT KasaHareketKodu, Aciklama FROM KasaHareket") + where);
+    const QString probe = QStringLiteral("Select KasaHareketKodu From SortProbe Order By Aciklama COLLATE ");
+    const auto [memoryTurkish, memoryNocase] = timeBoth(db, probe + QStringLiteral("NOCASE"), probe + QStringLiteral("ENGINE_NOCASE"), &rows);
+    std::printf("  sort by description, %lld rows in memory: Turkish %.1f ms, engine NOCASE %.1f ms (%.2fx)\n", rows,
+                memoryTurkish, memoryNocase, memoryTurkish / memoryNocase);
+    db.execute(QStringLiteral("DROP TABLE temp.SortProbe"));
 }
 
 void run(int movements)

@@ -277,6 +277,18 @@ int compareUtf8(const char* a, int aLength, const char* b, int bLength)
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
     const auto* endA = pa + aLength;
     const auto* endB = pb + bLength;
+    // The bytes both texts share are skipped at once; then both go back to the start of the
+    // character they differ in (a byte that continues a character is never where one starts).
+    const auto* startA = pa;
+    while (pa < endA && pb < endB && *pa == *pb) {
+        ++pa;
+        ++pb;
+    }
+    const auto continues = [](const unsigned char* p, const unsigned char* end) { return p < end && (*p & 0xC0) == 0x80; };
+    while (pa > startA && (continues(pa, endA) || continues(pb, endB))) {
+        --pa;
+        --pb;
+    }
     int accent = 0;
     while (pa < endA && pb < endB) {
         if (*pa == *pb && *pa < 0x80) {

@@ -1,6 +1,8 @@
 #include "data/TurkishText.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 TEST(TurkishText, ComparesWithoutCaseInAlphabetOrder)
 {
@@ -32,6 +34,8 @@ TEST(TurkishText, ComparesWithoutCaseInAlphabetOrder)
         {"#1", "$1", -1},
         {"° derece", "$ 3", -1},   // symbols, then currencies
         {"a\u00a0b", "a b", 0},     // a no-break space is a blank
+        {"Şube çek", "Şube ödeme", -1},   // letters sharing their first byte: ç C3 A7, ö C3 B6
+        {"Şube ödeme", "ŞUBE ÖDEME", 0},
     };
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
@@ -40,6 +44,28 @@ TEST(TurkishText, ComparesWithoutCaseInAlphabetOrder)
         const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
         const int u = TurkishText::compareUtf8(ua.constData(), ua.size(), ub.constData(), ub.size());
         EXPECT_EQ((u > 0) - (u < 0), c.sign) << "utf8 " << c.a << " / " << c.b;
+    }
+}
+
+// The texts as stored are compared where they lie, skipping the bytes they share: the same order
+// as comparing their characters, also for texts cut inside a character or not valid UTF-8.
+TEST(TurkishText, StoredTextsCompareAsTheirCharacters)
+{
+    const char* pieces[] = {"a", "A", "ş", "Ş", "ç", "ö", "ü", "ı", "İ", "â", " ", "1", "\xC3", "\xA7", "\xE2\x82", "\xF0\x9F\x98\x80"};
+    quint32 seed = 12345;
+    const auto pick = [&](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 16) % quint32(n)); };
+    const auto text = [&](int length) {
+        std::string t;
+        for (int i = 0; i < length; ++i)
+            t += pieces[pick(int(std::size(pieces)))];
+        return t;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::string shared = text(pick(4));
+        const std::string a = shared + text(pick(4)), b = shared + text(pick(4));
+        const int expected = TurkishText::compare(TurkishText::decodePattern(a.c_str()), TurkishText::decodePattern(b.c_str()));
+        const int got = TurkishText::compareUtf8(a.data(), int(a.size()), b.data(), int(b.size()));
+        ASSERT_EQ((got > 0) - (got < 0), (expected > 0) - (expected < 0)) << a << " / " << b;
     }
 }
 
