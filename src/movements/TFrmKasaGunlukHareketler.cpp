@@ -99,10 +99,14 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
     for (const QString& f : sums)
         HSB_FiltreKasaGirCik.setDisplayFormat(f, kAmountFormat);
     // On a large book the totals are summed after the first screen is shown.
-    connect(&m_filterSums, &StepwiseSums::done, this,
-            [this] { HSB_FiltreKasaGirCik.openValues(DailyMovementQuery::totals(m_filterSums.sums())); });
-    connect(&m_filterSums, &StepwiseSums::failed, this,
-            [this](const QString& text) { guarded(this, [&] { throw DbError(text); }); });
+    connect(&m_filterSums, &StepwiseSums::done, this, [this] {
+        showSumming(false);
+        HSB_FiltreKasaGirCik.openValues(DailyMovementQuery::totals(m_filterSums.sums()));
+    });
+    connect(&m_filterSums, &StepwiseSums::failed, this, [this](const QString& text) {
+        showSumming(false);
+        guarded(this, [&] { throw DbError(text); });
+    });
     for (const QString& f : {QStringLiteral("Tutar"), QStringLiteral("Giren"), QStringLiteral("Cikan"), QStringLiteral("Kalan")})
         AdoKasaHareket.setDisplayFormat(f, kAmountFormat);
     AdoKasalar.addSql(QStringLiteral("Select * from KasaTanim"));
@@ -388,7 +392,19 @@ void TFrmKasaGunlukHareketler::filter()
     openOrKeep(AdoKasaHareket, q.listSql());
     BTNAktifKasaBul();
     HSB_FiltreKasaGirCik.close();
-    m_filterSums.start(q.amountsSql());
+    try {
+        m_filterSums.start(q.amountsSql());
+    } catch (...) {
+        showSumming(false);
+        throw;
+    }
+    showSumming(!m_filterSums.isDone());
+}
+
+void TFrmKasaGunlukHareketler::showSumming(bool summing)
+{
+    for (DBEdit* e : {EdtGirenTutar, EdtCikanTutar, EdtKalanTutar})
+        e->setPlaceholderText(summing ? QStringLiteral("hesaplanıyor…") : QString());
 }
 
 void TFrmKasaGunlukHareketler::BTNFiltreleClick()

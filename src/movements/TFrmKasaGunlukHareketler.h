@@ -95,6 +95,8 @@ private:
     QWidget* buildTotals();
     void FormShow();
     void filter();
+    // The totals' fields say they are being summed while a large book's sums are added up.
+    void showSumming(bool summing);
     void printDaily(const QString& templateFile);
     // Gives an orphan movement (the current row) to the first box; false when no box exists.
     bool moveToFirstBox();

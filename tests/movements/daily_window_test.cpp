@@ -386,12 +386,14 @@ TEST_F(DailyFixture, ListAndTotalsOfALargeBookFollowTheFirstScreen)
         QAbstractItemModel* rows = w->DBGCxKasaHareket->view()->model();
         EXPECT_EQ(rows->rowCount(), 1);
         EXPECT_EQ(totals(), QStringList({"", "", ""}));
+        EXPECT_EQ(w->EdtGirenTutar->placeholderText(), "hesaplanıyor…");
         for (int turns = 0; (w->AdoKasaHareket.isReading() || !w->HSB_FiltreKasaGirCik.isOpen()) && turns < 50; ++turns)
             QCoreApplication::processEvents();
         EXPECT_EQ(rows->rowCount(), 4);
         EXPECT_EQ(w->HSB_FiltreKasaGirCik.asDouble("Expr1000"), 600);
         EXPECT_EQ(w->HSB_FiltreKasaGirCik.asDouble("Expr1002"), 550);
         EXPECT_FALSE(totals().contains(""));
+        EXPECT_EQ(w->EdtGirenTutar->placeholderText(), "");
     });
     Query::setReadingSlice(oldSlice);
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
