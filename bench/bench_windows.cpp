@@ -158,9 +158,15 @@ void run(int movements)
     }
     {
         Timing t;
-        dialogs.onShown = [&](QDialog*) { t.shown = ms(t.clock); };
-        program.kasaDefteri()->showModal();
-        report("cash book", t.shown);
+        TFrmKasaDefteri* w = program.kasaDefteri();
+        dialogs.onShown = [&](QDialog*) {
+            t.shown = ms(t.clock);
+            report("cash book", t.shown);
+            rangeOff("cash book, range off", w->CBTarihAralik, w->BTNFiltrele,
+                     [&] { return w->AdoGirenKasaHareket.isReading() || w->ADOCikanKasaHareket.isReading(); },
+                     [&] { return w->AdoGirenKasaHareket.recordCount() + w->ADOCikanKasaHareket.recordCount(); });
+        };
+        w->showModal();
     }
     {
         Timing t;
