@@ -18,6 +18,7 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,20 @@ struct WindowStep
     bool appendOnly = false;   // the listing is opened only to add a row
     QStringList sums = {};     // amounts the window sums a slice at a time after its first screen
 };
+
+// Lets the rest of the listings be read as the windows read it, between their events, while
+// `reading` holds; the longest turn of the event loop in milliseconds.
+inline double readBetweenEvents(const std::function<bool()>& reading)
+{
+    double longest = 0;
+    QElapsedTimer turn;
+    while (reading()) {
+        turn.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+    }
+    return longest;
+}
 
 // What a step left open: its data sets and its sums, still reading after the first screen.
 struct OpenedStep
@@ -43,18 +58,9 @@ struct OpenedStep
         return sums && !sums->isDone();
     }
 
-    // Lets the rest be read as the window reads it, between its events; the longest turn of
-    // the event loop in milliseconds.
     double readBetweenEvents()
     {
-        double longest = 0;
-        QElapsedTimer turn;
-        while (reading()) {
-            turn.start();
-            QCoreApplication::processEvents();
-            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
-        }
-        return longest;
+        return ::readBetweenEvents([this] { return reading(); });
     }
 
     // Reads the rest of every listing and adds up the rest of the sums; the listing's rows.

@@ -7,6 +7,7 @@
 
 #include "BenchDatabase.h"
 #include "FirstRunBook.h"
+#include "WindowSteps.h"
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cashbook/TFrmKasaDefteri.h"
@@ -93,31 +94,12 @@ public:
     }
 };
 
-// Reads the rest between the events, as the window does; the longest turn in milliseconds.
-double readBetweenEvents(const std::function<bool()>& reading)
-{
-    double longest = 0;
-    QElapsedTimer turn;
-    while (reading()) {
-        turn.start();
-        QCoreApplication::processEvents();
-        longest = std::max(longest, ms(turn));
-    }
-    return longest;
-}
-
 struct Timing
 {
     QElapsedTimer clock;
     Growth growth;
-    double shown = 0;
     Timing() { clock.start(); }
 };
-
-void report(const char* title, double shown)
-{
-    std::printf("  %-52s shown %8.1f ms\n", title, shown);
-}
 
 // Turns the date range off, lists again and reads the rest between the events.
 void rangeOff(const char* title, QGroupBox* range, QPushButton* list, const std::function<bool()>& reading,
@@ -137,60 +119,46 @@ void rangeOff(const char* title, QGroupBox* range, QPushButton* list, const std:
                 listed, screen, all, longest, rows(), qPrintable(growth.text(rows())));
 }
 
-void run(int movements)
+void run(int count)
 {
     QTemporaryDir folder;
     Program program(folder.path() + QLatin1Char('/'));
-    program.connection().open(firstRunBook(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    program.connection().open(firstRunBook(count), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
     Schema::ensureIndexes(program.connection());
     g_db = program.connection().handle();
     BenchDialogs dialogs;
     DialogService::install(&dialogs);
     program.createWindows();
-    std::printf("%d movements\n", movements);
+    std::printf("%d movements\n", count);
 
     {
         Timing t;
-        dialogs.onShown = [&](QDialog*) { t.shown = ms(t.clock); };
+        double shown = 0;
+        dialogs.onShown = [&](QDialog*) { shown = ms(t.clock); };
         program.kasaHareketEkle()->showNewMovement();
-        std::printf("  %-52s shown %8.1f ms, %s\n", "Kasa Ödeme / Tahsilat (new movement)", t.shown,
-                    qPrintable(t.growth.text()));
+        std::printf("  %-52s shown %8.1f ms, %s\n", "Kasa Ödeme / Tahsilat (new movement)", shown, qPrintable(t.growth.text()));
     }
-    {
+    // A window shown from the menu, then listed with its date range off.
+    const auto listing = [&](const char* title, const std::function<int()>& show, QGroupBox* range, QPushButton* list,
+                             const std::function<bool()>& reading, const std::function<int()>& rows) {
         Timing t;
-        TFrmKasaDefteri* w = program.kasaDefteri();
         dialogs.onShown = [&](QDialog*) {
-            t.shown = ms(t.clock);
-            report("cash book", t.shown);
-            rangeOff("cash book, range off", w->CBTarihAralik, w->BTNFiltrele,
-                     [&] { return w->AdoGirenKasaHareket.isReading() || w->ADOCikanKasaHareket.isReading(); },
-                     [&] { return w->AdoGirenKasaHareket.recordCount() + w->ADOCikanKasaHareket.recordCount(); });
+            std::printf("  %-52s shown %8.1f ms\n", title, ms(t.clock));
+            rangeOff((QByteArray(title) + ", range off").constData(), range, list, reading, rows);
         };
-        w->showModal();
-    }
-    {
-        Timing t;
-        TFrmKasaHareket* w = program.kasaHareket();
-        dialogs.onShown = [&](QDialog*) {
-            t.shown = ms(t.clock);
-            report("movement list", t.shown);
-            rangeOff("movement list, range off", w->CBTarihAraligi, w->BTNAcKasaHareket,
-                     [&] { return w->AdoHareketKasa.isReading(); }, [&] { return w->AdoHareketKasa.recordCount(); });
-        };
-        w->showModal();
-    }
-    {
-        Timing t;
-        TFrmKasaGunlukHareketler* w = program.kasaGunlukHareketler();
-        dialogs.onShown = [&](QDialog*) {
-            t.shown = ms(t.clock);
-            report("daily analysis", t.shown);
-            rangeOff("daily analysis, range off", w->CBTarihAraligi, w->BTNFiltrele,
-                     [&] { return w->AdoKasaHareket.isReading() || !w->HSB_FiltreKasaGirCik.isOpen(); },
-                     [&] { return w->AdoKasaHareket.recordCount(); });
-        };
-        w->showModal();
-    }
+        show();
+    };
+    TFrmKasaDefteri* book = program.kasaDefteri();
+    listing("cash book", [&] { return book->showModal(); }, book->CBTarihAralik, book->BTNFiltrele,
+            [&] { return book->AdoGirenKasaHareket.isReading() || book->ADOCikanKasaHareket.isReading(); },
+            [&] { return book->AdoGirenKasaHareket.recordCount() + book->ADOCikanKasaHareket.recordCount(); });
+    TFrmKasaHareket* movements = program.kasaHareket();
+    listing("movement list", [&] { return movements->showModal(); }, movements->CBTarihAraligi, movements->BTNAcKasaHareket,
+            [&] { return movements->AdoHareketKasa.isReading(); }, [&] { return movements->AdoHareketKasa.recordCount(); });
+    TFrmKasaGunlukHareketler* daily = program.kasaGunlukHareketler();
+    listing("daily analysis", [&] { return daily->showModal(); }, daily->CBTarihAraligi, daily->BTNFiltrele,
+            [&] { return daily->AdoKasaHareket.isReading() || !daily->HSB_FiltreKasaGirCik.isOpen(); },
+            [&] { return daily->AdoKasaHareket.recordCount(); });
     DialogService::install(nullptr);
     std::fflush(stdout);
 }
