@@ -9,9 +9,9 @@
 #include "data/StoredValue.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 // ---------------------------------------------------------------- Statement
 

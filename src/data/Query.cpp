@@ -457,9 +457,10 @@ void Query::readKeys(int rows)
 
 void Query::ensureRow(int row) const
 {
-    // Reading more keys does not change what the listing is, only how much of it is known.
+    // Reading more keys does not change what the listing is, only how much of it is known. A
+    // walk past the keys read goes on a slice at a time, not a key at a time.
     if (m_keyReader && row >= m_rows.rows())
-        const_cast<Query*>(this)->readKeys(row + 1);
+        const_cast<Query*>(this)->readKeys(std::max(row + 1, m_rows.rows() + g_readingSlice));
 }
 
 void Query::scheduleSlice()

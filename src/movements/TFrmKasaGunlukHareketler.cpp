@@ -1,9 +1,9 @@
 #include "movements/TFrmKasaGunlukHareketler.h"
 
 #include "app/Program.h"
-#include "data/DbError.h"
 #include "cash/CashFields.h"
 #include "cash/TFrmKasaSec.h"
+#include "data/DbError.h"
 #include "printing/QueryReportDataSet.h"
 #include "printing/TFrmYazdirDizayn.h"
 #include "ui/DataBinding.h"
