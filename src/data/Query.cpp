@@ -790,7 +790,8 @@ void Query::setValue(const QString& fieldName, const QVariant& v)
 void Query::edit()
 {
     requireOpen();
-    // Rows are changed only in a listing read whole: what is written then stays in its place.
+    // A listing is read whole before any of its rows changes: a post writes, and no write may
+    // come between the keys of one listing.
     finishReading();
     if (isEditing())
         return;

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-
 // A data set over one SQL statement. Its text is a list of lines in the older desktop
 // engine's dialect plus bound parameters; open() runs it through the dialect layer and reads
-// its rows (a listing of one table by key, anything else whole: see open()). A current row, navigation, fields by name (case
-// does not matter), and the edit cycle: edit / append / insert, then post or cancel; remove.
+// its rows (a listing of one table by key, anything else whole: see open()). A current row,
+// navigation, fields by name (case does not matter), and the edit cycle: edit / append /
+// insert, then post or cancel; remove.
 // A post writes the row back to the base table with a parameterised INSERT or UPDATE keyed by
 // the table's auto number and re-reads what the database stored. A post or remove that fails
 // leaves the data set as it was and the database unchanged. A post begins no transaction of
