@@ -3,6 +3,7 @@
 // The large book the benchmarks run on: 1,000,000 movements over 10 boxes in an encrypted
 // file, kept in the temporary folder between runs (KASA_BENCH_FILE overrides it).
 
+#include "MovementRows.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
 #include "settings/AppSettings.h"
@@ -39,27 +40,10 @@ void fillBook(Connection& db, int movements, DateOf dateOf)
     Transaction tx(db);
     for (int b = 1; b <= kBoxes; ++b)
         db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES (?1)"), {QStringLiteral("KASA %1").arg(b)});
-    Statement insert(db, QStringLiteral(
-        "INSERT INTO KasaHareket (KasaKodu, KasaAdi, IslemKodu, IslemTuru, EvrakKodu, Tarih, Aciklama, Tutar, Giren, Cikan, Kalan, TransferKodu) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, NULL, 0)"));
-    quint32 seed = 12345;
+    MovementRows rows(db, 12345);
     for (int i = 0; i < movements; ++i) {
-        seed = seed * 1664525u + 1013904223u;
         const int box = i % kBoxes + 1;
-        const int kind = (seed >> 8) % 3 == 0 ? 1 : 0;
-        const double amount = double((seed >> 12) % 500000) / 100.0;
-        insert.bind(1, box);
-        insert.bind(2, QStringLiteral("KASA %1").arg(box));
-        insert.bind(3, kind);
-        insert.bind(4, kind == 0 ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
-        insert.bind(5, QStringLiteral("KS-%1").arg(i + 1));
-        insert.bind(6, dateOf(i));
-        insert.bind(7, QStringLiteral("Şube tahsilatı ödeme açıklaması %1").arg(seed % 9973));
-        insert.bind(8, amount);
-        insert.bind(9, kind == 0 ? amount : 0.0);
-        insert.bind(10, kind == 1 ? amount : 0.0);
-        insert.step();
-        insert.reset();
+        rows.add(box, QStringLiteral("KASA %1").arg(box), i + 1, dateOf(i), QStringLiteral("Şube tahsilatı ödeme açıklaması "));
     }
     tx.commit();
 }

@@ -3,6 +3,7 @@
 // stepped through the raw engine. Run: build/bench/bench_cashbook [--benchmark_repetitions=9]
 // The file is kept in the temporary folder between runs (KASA_BENCH_CASHBOOK_FILE overrides it).
 
+#include "MovementRows.h"
 #include "RawStatement.h"
 #include "app/Program.h"
 #include "cashbook/CashBookListing.h"
@@ -52,29 +53,13 @@ void buildFile()
     Schema::createCashTables(db);
     Transaction tx(db);
     db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA'), ('ŞUBE KASA')"));
-    Statement insert(db, QStringLiteral(
-        "INSERT INTO KasaHareket (KasaKodu, KasaAdi, IslemKodu, IslemTuru, EvrakKodu, Tarih, Aciklama, Tutar, Giren, Cikan) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
     const int days = kFirstDay.daysTo(kLastDay) + 1;
-    quint32 seed = 4711;
+    MovementRows rows(db, 4711);
     // The box under test, and a second box of the same size around it.
     for (int i = 0; i < 2 * kMovements; ++i) {
-        seed = seed * 1664525u + 1013904223u;
         const int box = i % 2 + 1;
-        const int kind = (seed >> 8) % 3 == 0 ? 1 : 0;
-        const double amount = double((seed >> 12) % 500000) / 100.0;
-        insert.bind(1, box);
-        insert.bind(2, box == 1 ? QStringLiteral("MERKEZ KASA") : QStringLiteral("ŞUBE KASA"));
-        insert.bind(3, kind);
-        insert.bind(4, kind == 0 ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
-        insert.bind(5, QStringLiteral("KS-%1").arg(i + 1));
-        insert.bind(6, kFirstDay.addDays((i / 2) % days));
-        insert.bind(7, QStringLiteral("Tahsilat ödeme açıklaması %1").arg(seed % 9973));
-        insert.bind(8, amount);
-        insert.bind(9, kind == 0 ? amount : 0.0);
-        insert.bind(10, kind == 1 ? amount : 0.0);
-        insert.step();
-        insert.reset();
+        rows.add(box, box == 1 ? QStringLiteral("MERKEZ KASA") : QStringLiteral("ŞUBE KASA"), i + 1,
+                 kFirstDay.addDays((i / 2) % days), QStringLiteral("Tahsilat ödeme açıklaması "));
     }
     tx.commit();
     Schema::ensureIndexes(db);

@@ -11,6 +11,7 @@
 #include "data/Schema.h"
 #include "movements/MovementListing.h"
 
+#include "MovementRows.h"
 #include "RawStatement.h"
 
 #include <QCoreApplication>
@@ -45,28 +46,12 @@ void fill(Connection& db)
     Transaction tx(db);
     db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA')"));
     db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('ŞUBE KASA')"));
-    Statement insert(db, QStringLiteral(
-        "INSERT INTO KasaHareket (KasaKodu, KasaAdi, IslemKodu, IslemTuru, EvrakKodu, Tarih, Aciklama, Tutar, Giren, Cikan, TransferKodu) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0)"));
     const int days = kFirstDay.daysTo(kToday) + 1;
-    quint32 seed = 4711;
+    MovementRows rows(db, 4711);
     for (int i = 0; i < total; ++i) {
-        seed = seed * 1664525u + 1013904223u;
         const bool big = i % 11 != 0;   // one movement in eleven goes to the other box
-        const int kind = (seed >> 8) % 3 == 0 ? 1 : 0;
-        const double amount = double((seed >> 12) % 500000) / 100.0;
-        insert.bind(1, big ? kBigBox : 2);
-        insert.bind(2, big ? QStringLiteral("MERKEZ KASA") : QStringLiteral("ŞUBE KASA"));
-        insert.bind(3, kind);
-        insert.bind(4, kind == 0 ? QStringLiteral("GİREN") : QStringLiteral("ÇIKAN"));
-        insert.bind(5, QStringLiteral("KS-%1").arg(i + 1));
-        insert.bind(6, kFirstDay.addDays(qint64(i) * days / total).toString(Qt::ISODate));
-        insert.bind(7, QStringLiteral("Tahsilat ödeme açıklaması %1").arg(seed % 9973));
-        insert.bind(8, amount);
-        insert.bind(9, kind == 0 ? amount : 0.0);
-        insert.bind(10, kind == 1 ? amount : 0.0);
-        insert.step();
-        insert.reset();
+        rows.add(big ? kBigBox : 2, big ? QStringLiteral("MERKEZ KASA") : QStringLiteral("ŞUBE KASA"), i + 1,
+                 kFirstDay.addDays(qint64(i) * days / total).toString(Qt::ISODate), QStringLiteral("Tahsilat ödeme açıklaması "));
     }
     tx.commit();
 }

@@ -279,21 +279,23 @@ void SqliteEngine::rekey(const QString& newPassword)
 
 bool SqliteEngine::tableExists(const QString& table)
 {
-    SqliteCursor st(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
-    StoredValue name;
-    name.kind = StoredValue::Text;
-    name.text = table.toUtf8();
-    st.bind(1, name);
-    return st.step() && st.intValue(0) > 0;
+    return catalogueHas(QStringLiteral("table"), table);
 }
 
 bool SqliteEngine::indexExists(const QString& index)
 {
-    SqliteCursor st(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE"));
-    StoredValue name;
-    name.kind = StoredValue::Text;
-    name.text = index.toUtf8();
-    st.bind(1, name);
+    return catalogueHas(QStringLiteral("index"), index);
+}
+
+bool SqliteEngine::catalogueHas(const QString& type, const QString& name)
+{
+    SqliteCursor st(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type=?1 AND name=?2 COLLATE NOCASE"));
+    StoredValue text;
+    text.kind = StoredValue::Text;
+    text.text = type.toUtf8();
+    st.bind(1, text);
+    text.text = name.toUtf8();
+    st.bind(2, text);
     return st.step() && st.intValue(0) > 0;
 }
 

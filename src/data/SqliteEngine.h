@@ -35,6 +35,8 @@ public:
 
 private:
     void registerTurkishRules();
+    // A table or an index of that name, whatever its case.
+    bool catalogueHas(const QString& type, const QString& name);
     sqlite3* m_db = nullptr;
     QHash<QString, QString> m_primaryKeys;   // tables found, by lower-case name
     std::function<void()> m_progress;

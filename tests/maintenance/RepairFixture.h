@@ -10,6 +10,20 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Every row a statement gives, as stored.
+inline QList<QVariantList> rows(Connection& db, const QString& sql)
+{
+    QList<QVariantList> out;
+    Statement st(db, sql);
+    while (st.step()) {
+        QVariantList r;
+        for (int c = 0; c < st.columnCount(); ++c)
+            r << st.value(c);
+        out << r;
+    }
+    return out;
+}
+
 // A program folder in a temporary directory with a repair definition file written from a
 // definition given in the test, and a scan over it.
 struct RepairFixture

@@ -37,19 +37,6 @@ QString summaryText(int f, int k, int t, int a)
         .arg(f).arg(k).arg(t).arg(a);
 }
 
-QList<QVariantList> rows(Connection& db, const QString& sql)
-{
-    QList<QVariantList> out;
-    Statement st(db, sql);
-    while (st.step()) {
-        QVariantList r;
-        for (int c = 0; c < st.columnCount(); ++c)
-            r << st.value(c);
-        out << r;
-    }
-    return out;
-}
-
 } // namespace
 
 // A missing file is made with its password, its table with FrmID, then every field; a second

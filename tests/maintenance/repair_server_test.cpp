@@ -16,19 +16,6 @@ using namespace RepairDefinition;
 
 namespace {
 
-QList<QVariantList> rows(Connection& db, const QString& sql)
-{
-    QList<QVariantList> out;
-    Statement st(db, sql);
-    while (st.step()) {
-        QVariantList r;
-        for (int c = 0; c < st.columnCount(); ++c)
-            r << st.value(c);
-        out << r;
-    }
-    return out;
-}
-
 // T1 has its key and rows, lacks Sayi, and Ad and Yeni change type; T2 is missing.
 Definition changingDefinition()
 {
