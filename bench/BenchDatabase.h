@@ -5,7 +5,7 @@
 
 #include "MovementRows.h"
 #include "data/Connection.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "settings/AppSettings.h"
 
 #include <QDate>

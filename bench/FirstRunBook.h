@@ -6,7 +6,7 @@
 
 #include "BenchDatabase.h"
 #include "data/Connection.h"
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 #include "maintenance/RepairScan.h"
 #include "settings/AppSettings.h"
 

@@ -2,7 +2,7 @@
 // Uses the 1,000,000-movement file that bench_data builds: run bench_data once first.
 // Run: build-bench/bench/bench_backup [--benchmark_repetitions=5]
 
-#include "data/CashBackup.h"
+#include "book/CashBackup.h"
 #include "data/Connection.h"
 
 #include <QCoreApplication>

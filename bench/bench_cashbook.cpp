@@ -10,7 +10,7 @@
 #include "cashbook/TFrmKasaDefteri.h"
 #include "data/Connection.h"
 #include "data/Dialect.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // data lives on, a memory file system syncs for free). Run: build/bench/bench_commit
 
 #include "data/Connection.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 
 #include <QDir>
 #include <QTemporaryDir>

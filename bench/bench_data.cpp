@@ -7,7 +7,7 @@
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "data/SqlText.h"
 
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 #include "WindowSteps.h"
 #include "data/Connection.h"
 #include "data/Query.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>

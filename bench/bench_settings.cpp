@@ -3,7 +3,7 @@
 // folder. Run: build/bench/bench_settings
 
 #include "data/Connection.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "settings/DatabaseKeyChange.h"
 #include "settings/SettingsFile.h"
 

@@ -11,7 +11,7 @@
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cashbook/TFrmKasaDefteri.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "movements/TFrmKasaGunlukHareketler.h"
 #include "movements/TFrmKasaHareket.h"
 #include "settings/AppSettings.h"

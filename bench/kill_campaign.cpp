@@ -10,7 +10,7 @@
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "data/Connection.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "ui/DialogService.h"
 #include "ui/RadioGroup.h"
 

@@ -14,7 +14,7 @@ ctest --output-on-failure -j"$(nproc)" || status=1
 echo "== The book's suites again on the shared-server engine =="
 # The settings suite is about the file's own key and the settings file; it stays on the file.
 # Tests of the file itself skip on the server, saying why.
-for suite in data cash cashbook movements maintenance printing ui app; do
+for suite in data engines book cash cashbook movements maintenance printing ui app; do
     echo "-- test_$suite on the server"
     KASA_TEST_ENGINE=server ./tests/test_$suite --gtest_brief=1 || status=1
 done

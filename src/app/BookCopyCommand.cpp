@@ -1,11 +1,11 @@
 #include "app/BookCopyCommand.h"
 
-#include "data/BookCopy.h"
-#include "data/CashDatabase.h"
+#include "book/BookCopy.h"
+#include "book/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Query.h"
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 #include "maintenance/RepairScan.h"
 #include "settings/AppSettings.h"
 

@@ -6,7 +6,7 @@
 #include "cash/TFrmKasaSec.h"
 #include "cash/TFrmKasalar.h"
 #include "cashbook/TFrmKasaDefteri.h"
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "maintenance/BackupPanel.h"

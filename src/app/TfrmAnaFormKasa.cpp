@@ -7,7 +7,7 @@
 #include "movements/TFrmKasaHareket.h"
 #include "cash/TFrmKasalar.h"
 #include "cashbook/TFrmKasaDefteri.h"
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"

@@ -6,7 +6,7 @@
 #include "data/DbError.h"
 #include "ui/DataBinding.h"
 #include "ui/DialogService.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
 #include "ui/HeaderBand.h"
 #include "ui/QueryModel.h"

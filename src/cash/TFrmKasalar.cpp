@@ -5,7 +5,7 @@
 #include "ui/DataBinding.h"
 #include "ui/DataGrid.h"
 #include "ui/DialogService.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
 #include "ui/HeaderBand.h"
 #include "ui/ToolBar.h"

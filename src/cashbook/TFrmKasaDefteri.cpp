@@ -9,7 +9,7 @@
 #include "printing/TFrmYazdirDizayn.h"
 #include "ui/DataBinding.h"
 #include "ui/DialogService.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
 #include "ui/DataGrid.h"
 #include "ui/LedgerGrid.h"

@@ -1,11 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/DbError.h"
-#include "data/PostgresEngine.h"
-#include "data/PrivateFiles.h"
-#include "data/ServerAddress.h"
 #include "data/SqlText.h"
-#include "data/SqliteEngine.h"
 #include "data/StoredValue.h"
 
 #include <QDir>
@@ -86,33 +82,13 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString& path, const QString& password, OpenMode mode)
+void Connection::attach(std::unique_ptr<DatabaseEngine> engine, Engine kind, const QString& path)
 {
-    close();
-    const QString nativePath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QString cantOpen = QStringLiteral("Veri dosyası açılamadı (%1).").arg(nativePath);
-    // An empty key would leave a new file unencrypted.
-    if (password.isEmpty())
-        throw DbError(cantOpen + QStringLiteral("\nVeri dosyası için şifre ayarlanmamış."));
-    if (QFileInfo(path).isDir())
-        throw DbError(cantOpen + QStringLiteral("\nBu adda bir klasör var; veri dosyası bir klasör olamaz."));
-    if (mode == OpenMode::ExistingOnly && !QFileInfo(path).isFile())
-        throw DbError(cantOpen + QStringLiteral("\nDosya bulunamadı."));
-    if (mode == OpenMode::CreateIfMissing)
-        createPrivateFile(path);
-    m_engine = std::make_unique<SqliteEngine>(path, nativePath, password, mode == OpenMode::CreateIfMissing);
-    m_kind = Engine::File;
+    m_engine = std::move(engine);
+    m_kind = kind;
     m_path = path;
     if (m_progress)
         m_engine->setProgressHandler(m_progress);
-}
-
-void Connection::openServer(const ServerAddress& address)
-{
-    close();
-    m_engine = std::make_unique<PostgresEngine>(address);
-    m_kind = Engine::Server;
-    m_path = address.display();
 }
 
 QString Connection::translate(const QString& statement) const
@@ -120,17 +96,6 @@ QString Connection::translate(const QString& statement) const
     if (!m_engine)
         throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
     return m_engine->translate(statement);
-}
-
-void Connection::rekey(const QString& newPassword)
-{
-    auto* file = dynamic_cast<SqliteEngine*>(m_engine.get());
-    if (!file)
-        throw DbError(m_engine ? QStringLiteral("Sunucudaki veri tabanının şifresi sunucuda değiştirilir.")
-                               : QStringLiteral("Veri tabanı bağlantısı açık değil."));
-    if (newPassword.isEmpty())
-        throw DbError(QStringLiteral("Veri dosyası şifresiz bırakılamaz."));
-    file->rekey(newPassword);
 }
 
 void Connection::close()

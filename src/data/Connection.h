@@ -147,6 +147,9 @@ public:
     void setProgressHandler(std::function<void()> handler);
 
 private:
+    // Takes an engine opened by open() or openServer(), which live with their engines.
+    void attach(std::unique_ptr<DatabaseEngine> engine, Engine kind, const QString& path);
+
     std::unique_ptr<DatabaseEngine> m_engine;
     Engine m_kind = Engine::File;
     QString m_path;

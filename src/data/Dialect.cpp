@@ -1,7 +1,7 @@
 #include "data/Dialect.h"
 
 #include "data/DbError.h"
-#include "data/PostgresDialect.h"
+#include "data/ServerCollation.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -276,7 +276,7 @@ private:
     QString folded(const QString& operandText) const
     {
         return QStringLiteral("lower(") + operandText + QStringLiteral(" COLLATE \"")
-               + PostgresDialect::turkishCollation() + QStringLiteral("\")");
+               + QLatin1String(kTurkishCaseCollation) + QStringLiteral("\")");
     }
 
     // The keyword that ends just before out[end], if any.

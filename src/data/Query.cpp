@@ -4,8 +4,8 @@
 #include "data/DbError.h"
 #include "data/Dialect.h"
 #include "data/SqlText.h"
-#include "data/TurkishText.h"
-#include "ui/DisplayFormat.h"
+#include "values/TurkishText.h"
+#include "values/DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "maintenance/RepairDefinition.h"
 
 #include "data/Connection.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 
 #include <stdexcept>
 

@@ -3,8 +3,8 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
-#include "data/Schema.h"
-#include "data/ServerSchema.h"
+#include "book/Schema.h"
+#include "engines/postgres/ServerSchema.h"
 #include "data/SqlText.h"
 #include "maintenance/SchemaEditor.h"
 

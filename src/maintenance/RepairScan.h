@@ -2,7 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Query.h"
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 
 #include <QDateTime>
 #include <QHash>

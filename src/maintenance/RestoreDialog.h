@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CashBackup.h"
+#include "book/CashBackup.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
-#include "data/ServerSchema.h"
+#include "engines/postgres/ServerSchema.h"
 #include "data/SqlText.h"
 
 #include <QRegularExpression>

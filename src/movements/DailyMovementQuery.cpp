@@ -2,7 +2,7 @@
 
 #include "data/Dialect.h"
 #include "data/SqlText.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "movements/MovementListing.h"
 
 #include "data/SqlText.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 
 namespace MovementListing {
 

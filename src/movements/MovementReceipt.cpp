@@ -1,7 +1,7 @@
 #include "movements/MovementReceipt.h"
 
-#include "movements/NumberWords.h"
-#include "ui/DisplayFormat.h"
+#include "values/NumberWords.h"
+#include "values/DisplayFormat.h"
 
 namespace MovementReceipt {
 

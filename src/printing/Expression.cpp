@@ -2,7 +2,7 @@
 
 #include "printing/ReportError.h"
 #include "printing/ReportFormat.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 
 #include <QCollator>
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "printing/ReportFormat.h"
 
 #include "printing/ReportError.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 // every value is read from the file when it is asked for. Secrets read here must never be
 // printed, logged or shown.
 
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 
 #include <QString>
 

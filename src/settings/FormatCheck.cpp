@@ -1,7 +1,7 @@
 #include "settings/FormatCheck.h"
 
 #include "settings/SettingsValues.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The shared server's settings as typed in the settings window, checked before they are kept:
 // the port must be a port, and a chosen server needs a host, a database and a user.
 
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 
 #include <QString>
 #include <optional>

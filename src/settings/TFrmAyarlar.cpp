@@ -1,8 +1,8 @@
 #include "settings/TFrmAyarlar.h"
 
 #include "app/Program.h"
-#include "data/CashBackup.h"
-#include "data/CashDatabase.h"
+#include "book/CashBackup.h"
+#include "book/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "maintenance/TFrmVeriOnar.h"

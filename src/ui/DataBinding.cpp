@@ -1,7 +1,7 @@
 #include "ui/DataBinding.h"
 
 #include "data/Query.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
 #include "ui/QueryModel.h"
 

@@ -4,7 +4,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
-class Query;
+// QPointer<Query> needs the whole class wherever it converts, moc's files included.
+#include "data/Query.h"
 
 // An edit that shows one field of a data set's current row and edits it. It shows the value
 // with the field's display format, carries the text column's length as its maximum length and

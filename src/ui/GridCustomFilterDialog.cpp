@@ -1,7 +1,7 @@
 #include "ui/GridCustomFilterDialog.h"
 
 #include "ui/DialogService.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 #include "ui/GridFilter.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/SqlText.h"
-#include "data/TurkishText.h"
-#include "ui/DisplayFormat.h"
+#include "values/TurkishText.h"
+#include "values/DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>

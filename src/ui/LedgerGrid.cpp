@@ -2,7 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Query.h"
-#include "data/TurkishText.h"
+#include "values/TurkishText.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 #include "ui/GridCustomFilterDialog.h"

@@ -2,7 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Query.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
 
 #include <QDateTime>

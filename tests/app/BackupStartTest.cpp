@@ -5,10 +5,10 @@
 #include "app/Program.h"
 #include "app/TfrmAnaFormKasa.h"
 #include "common/ScriptedDialogs.h"
-#include "data/CashBackup.h"
+#include "book/CashBackup.h"
 #include "data/Connection.h"
 #include "data/Query.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "maintenance/RestoreDialog.h"
 #include "maintenance/TFrmVeriOnar.h"
 

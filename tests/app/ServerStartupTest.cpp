@@ -8,7 +8,7 @@
 #include "common/ScriptedDialogs.h"
 #include "common/TestServer.h"
 #include "data/Connection.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "settings/AppSettings.h"
 #include "settings/TFrmAyarlar.h"
 #include "ui/RadioGroup.h"

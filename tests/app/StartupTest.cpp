@@ -6,7 +6,7 @@
 #include "common/ScriptedDialogs.h"
 #include "data/Connection.h"
 #include "data/Query.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "maintenance/LocalHttpServer.h"
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TfDownLoad.h"

@@ -3,7 +3,7 @@
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cash/TFrmKasaSec.h"
 #include "cash/TFrmKasalar.h"
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 #include "ui/DataBinding.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "common/TestServer.h"
 #include "data/Connection.h"
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 #include "maintenance/RepairScan.h"
 #include "settings/AppSettings.h"
 

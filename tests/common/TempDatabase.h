@@ -2,10 +2,10 @@
 
 #include "common/QtPrint.h"
 #include "common/TestServer.h"
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/Query.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "maintenance/RepairScan.h"
 #include "settings/AppSettings.h"
 

@@ -5,7 +5,7 @@
 // KASA_TEST_PGPORT, KASA_TEST_PGUSER and KASA_TEST_PGPASSWORD. Asked for a server that the
 // environment does not name, a test fails loudly: it never passes on the file in silence.
 
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "common/TestServer.h"
 #include "common/TempDatabase.h"
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 

@@ -1,7 +1,7 @@
 #include "RepairFixture.h"
 
 #include "data/DbError.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "maintenance/SchemaEditor.h"
 #include "settings/AppSettings.h"
 

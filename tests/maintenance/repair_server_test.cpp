@@ -2,7 +2,7 @@
 
 #include "common/ScratchServerDatabase.h"
 #include "data/DbError.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "data/ServerCollation.h"
 #include "data/SqlText.h"
 #include "maintenance/SchemaEditor.h"

@@ -1,6 +1,6 @@
 #include "settings/AppSettings.h"
 #include "settings/SettingsValues.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 
 #include <QDir>
 #include <QFile>

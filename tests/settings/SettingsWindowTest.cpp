@@ -1,6 +1,6 @@
 #include "cash/CashFixture.h"
 #include "cash/TFrmKasalar.h"
-#include "data/CashBackup.h"
+#include "book/CashBackup.h"
 #include "data/DbError.h"
 #include "settings/AppSettings.h"
 #include "settings/ColourSample.h"

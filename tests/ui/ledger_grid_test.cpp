@@ -4,7 +4,7 @@
 #include "data/Query.h"
 #include "data/SqlText.h"
 #include "ui/DataGrid.h"
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 #include "ui/GridCustomFilterDialog.h"
 #include "ui/GridFilterPopup.h"
 #include "ui/LedgerGrid.h"

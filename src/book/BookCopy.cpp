@@ -1,8 +1,8 @@
-#include "data/BookCopy.h"
+#include "book/BookCopy.h"
 
 #include "data/Connection.h"
 #include "data/DbError.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "data/SqlText.h"
 
 namespace BookCopy {

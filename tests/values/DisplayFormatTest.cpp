@@ -1,4 +1,4 @@
-#include "ui/DisplayFormat.h"
+#include "values/DisplayFormat.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "data/Schema.h"
+#include "book/Schema.h"
 
 #include "data/Connection.h"
-#include "data/ServerSchema.h"
+#include "engines/postgres/ServerSchema.h"
 #include "data/SqlText.h"
 
 namespace Schema {

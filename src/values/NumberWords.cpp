@@ -1,4 +1,4 @@
-#include "movements/NumberWords.h"
+#include "values/NumberWords.h"
 
 #include <QStringList>
 

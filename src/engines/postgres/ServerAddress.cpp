@@ -1,4 +1,4 @@
-#include "data/ServerAddress.h"
+#include "engines/postgres/ServerAddress.h"
 
 #include <QHostAddress>
 

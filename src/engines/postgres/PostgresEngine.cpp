@@ -1,9 +1,9 @@
-#include "data/PostgresEngine.h"
+#include "engines/postgres/PostgresEngine.h"
 
 #include "data/DbError.h"
 #include "data/Dialect.h"
-#include "data/PostgresDialect.h"
-#include "data/ServerAddress.h"
+#include "engines/postgres/PostgresDialect.h"
+#include "engines/postgres/ServerAddress.h"
 #include "data/SqlText.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "data/PostgresDialect.h"
+#include "engines/postgres/PostgresDialect.h"
 
 #include "data/ServerCollation.h"
 

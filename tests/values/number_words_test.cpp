@@ -1,6 +1,6 @@
 #include "movements/MovementReceipt.h"
-#include "movements/NumberWords.h"
-#include "ui/DisplayFormat.h"
+#include "values/NumberWords.h"
+#include "values/DisplayFormat.h"
 
 #include <gtest/gtest.h>
 

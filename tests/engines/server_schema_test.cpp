@@ -1,12 +1,12 @@
 #include "common/ScratchServerDatabase.h"
 #include "common/TempDatabase.h"
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 #include "data/DbError.h"
 #include "data/Query.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "data/SqlText.h"
 #include "data/ServerCollation.h"
-#include "data/ServerSchema.h"
+#include "engines/postgres/ServerSchema.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "data/ServerSchema.h"
+#include "engines/postgres/ServerSchema.h"
 
 #include "data/Connection.h"
 #include "data/DbError.h"
-#include "data/PostgresEngine.h"
-#include "data/PostgresDialect.h"
+#include "engines/postgres/PostgresEngine.h"
+#include "engines/postgres/PostgresDialect.h"
 #include "data/ServerCollation.h"
 #include "data/SqlText.h"
 

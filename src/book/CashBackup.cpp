@@ -1,6 +1,6 @@
-#include "data/CashBackup.h"
+#include "book/CashBackup.h"
 
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 

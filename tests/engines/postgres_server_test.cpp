@@ -2,8 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/Dialect.h"
-#include "data/PostgresDialect.h"
-#include "data/TurkishText.h"
+#include "engines/postgres/PostgresDialect.h"
+#include "values/TurkishText.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "data/SqliteEngine.h"
+#include "engines/sqlite/SqliteEngine.h"
 
 #include "data/DbError.h"
 #include "data/Dialect.h"
 #include "data/SqlText.h"
-#include "data/TurkishText.h"
+#include "values/TurkishText.h"
 
 #include <QChar>
 #include <sqlcipher/sqlite3.h>

@@ -1,10 +1,10 @@
-#include "data/CashDatabase.h"
+#include "book/CashDatabase.h"
 
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Query.h"
-#include "data/Schema.h"
-#include "data/ServerAddress.h"
+#include "book/Schema.h"
+#include "engines/postgres/ServerAddress.h"
 
 
 namespace CashDatabase {

@@ -1,4 +1,4 @@
-#include "data/TurkishText.h"
+#include "values/TurkishText.h"
 
 #include <QChar>
 #include <array>

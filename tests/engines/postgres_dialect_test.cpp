@@ -1,6 +1,6 @@
 #include "data/DbError.h"
 #include "data/Dialect.h"
-#include "data/PostgresDialect.h"
+#include "engines/postgres/PostgresDialect.h"
 
 #include <gtest/gtest.h>
 

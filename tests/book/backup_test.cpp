@@ -2,7 +2,7 @@
 
 #include "common/TestServer.h"
 #include "common/TempDatabase.h"
-#include "data/CashBackup.h"
+#include "book/CashBackup.h"
 #include "data/DbError.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "common/ScratchServerDatabase.h"
 #include "common/ServerBook.h"
 #include "common/TempDatabase.h"
-#include "data/BookCopy.h"
+#include "book/BookCopy.h"
 #include "data/DbError.h"
-#include "data/Schema.h"
+#include "book/Schema.h"
 #include "data/SqlText.h"
 
 #include <gtest/gtest.h>
