@@ -184,7 +184,7 @@ void checkInBackground(Program& program, QWidget* window)
             dialogs().message(window, failed.text(), QStringLiteral("Yedekten Geri Yükle"), DialogService::Icon::Warning);
         }
     });
-    check->start(book, program.appSettings().databasePassword());
+    check->start(book, program.appSettings().databasePassword(), program.dataFolder() + QStringLiteral("Denetim/"));
 }
 
 } // namespace Backups

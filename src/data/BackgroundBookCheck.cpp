@@ -4,45 +4,36 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <QDateTime>
+#include <QDir>
 
 BackgroundBookCheck::~BackgroundBookCheck()
 {
-    {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        m_stopping = true;
-        if (m_handle)
-            sqlite3_interrupt(m_handle);
-    }
+    m_stopping = true;
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void BackgroundBookCheck::start(const QString& path, const QString& password)
+void BackgroundBookCheck::start(const QString& path, const QString& password, const QString& scratchFolder)
 {
     if (!m_thread.joinable())
-        m_thread = std::thread([this, path, password] { run(path, password); });
+        m_thread = std::thread([this, path, password, scratchFolder] { run(path, password, scratchFolder); });
 }
 
-void BackgroundBookCheck::run(const QString& path, const QString& password)
+void BackgroundBookCheck::run(const QString& path, const QString& password, const QString& scratchFolder)
 {
     QString problem;
+    Connection db;
     try {
-        Connection db;
         db.open(path, password, Connection::OpenMode::ExistingOnly);
-        {
-            const std::lock_guard<std::mutex> guard(m_lock);
-            if (m_stopping)
-                return;
-            m_handle = db.handle();
-        }
-        problem = CashBackup::quickCheckProblem(db);
-        const std::lock_guard<std::mutex> guard(m_lock);
-        m_handle = nullptr;
+        // The copy is checked before it gets its name: a copy made is a sound book.
+        CashBackup::backUp(db, scratchFolder, password, QDateTime::currentDateTime(),
+                           [this](int, int) { return !m_stopping.load(); });
     } catch (const DbError& error) {
-        problem = error.text();
+        // A copy that failed for want of room is no damage: the book itself is asked, once.
+        problem = m_stopping || !db.isOpen() ? error.text() : CashBackup::quickCheckProblem(db);
     }
-    const std::lock_guard<std::mutex> guard(m_lock);
+    QDir(scratchFolder).removeRecursively();
     if (!m_stopping)
         QMetaObject::invokeMethod(this, [this, problem] { emit finished(problem); }, Qt::QueuedConnection);
 }

@@ -3,13 +3,14 @@
 #include <QObject>
 #include <QString>
 
-#include <mutex>
+#include <atomic>
 #include <thread>
 
-struct sqlite3;
-
-// The engine's quick check of a large book on a connection of its own in a worker thread, so the
-// windows stay free while every page is read. Destroying the check stops it and waits.
+// The check of a large book in a worker thread, on a connection of its own, so the windows stay
+// free while every page is read. The book is copied a few pages at a time (as a backup is, so a
+// save of the program never waits long for the reader) into a scratch folder, and the copy gets
+// the engine's quick check; a damaged page stops the copy. Destroying the check stops it and
+// waits; the scratch folder is removed either way.
 class BackgroundBookCheck : public QObject
 {
     Q_OBJECT
@@ -18,17 +19,16 @@ public:
     explicit BackgroundBookCheck(QObject* parent = nullptr) : QObject(parent) {}
     ~BackgroundBookCheck() override;
 
-    void start(const QString& path, const QString& password);
+    // scratchFolder: a folder of the program's own, made and removed by the check.
+    void start(const QString& path, const QString& password, const QString& scratchFolder);
 
 signals:
-    // In the thread of this object: empty when the book is sound, else what the engine found.
+    // In the thread of this object: empty when the book is sound, else what was found.
     void finished(const QString& problem);
 
 private:
-    void run(const QString& path, const QString& password);
+    void run(const QString& path, const QString& password, const QString& scratchFolder);
 
     std::thread m_thread;
-    std::mutex m_lock;        // guards the two below
-    sqlite3* m_handle = nullptr;
-    bool m_stopping = false;
+    std::atomic<bool> m_stopping{false};
 };

@@ -154,6 +154,21 @@ TEST(CashBackup, RestoreKeepsTheCurrentBookAsABackupFirst)
     ASSERT_EQ(backups.size(), 2);
     EXPECT_EQ(backups.first().taken, kNow);
     EXPECT_EQ(movements(backups.first().path), 2);
+
+    // It is named apart, listed with its reason, and kept for a month even where the day's
+    // rotation would take it.
+    const QString before = CashBackup::folder(t.dataFolder()) + QStringLiteral("Kasa-20261213-143005-geri-yukleme-oncesi.data");
+    ASSERT_EQ(backups.first().path, before);
+    EXPECT_EQ(backups.first().reason, CashBackup::Reason::BeforeRestore);
+    EXPECT_EQ(CashBackup::reasonText(CashBackup::Reason::BeforeRestore), QStringLiteral("geri yükleme öncesi"));
+    // It holds the book as it was, not as it is: the next start's copy is still due.
+    EXPECT_TRUE(CashBackup::isDue(t.dataFolder(), kNow.addSecs(60)));
+    for (int day = 0; day < CashBackup::kBeforeRestoreDays; ++day) {
+        const QDateTime end = kNow.addDays(day).addSecs(3600);
+        CashBackup::backUp(t.db, t.dataFolder(), t.password, end);
+        CashBackup::rotate(t.dataFolder(), end);
+        ASSERT_TRUE(QFileInfo::exists(before)) << "day " << day;
+    }
 }
 
 TEST(CashBackup, RestoreSetsAnUnreadableBookAsideAndRefusesADamagedCopy)
@@ -196,35 +211,6 @@ TEST(CashBackup, RestoreSetsAnUnreadableBookAsideAndRefusesADamagedCopy)
     EXPECT_EQ(kept.readAll().mid(64), original.mid(64));
 }
 
-// The copy taken before a restore is what undoes it: named apart, listed with its reason, and
-// kept for a month even when the day's rotation would take it.
-TEST(CashBackup, TheCopyBeforeARestoreOutlivesTheDailyRotation)
-{
-    if (TestServer::testOnServer())
-        GTEST_SKIP() << "backups are copies of the file book; a server book is backed up on the server";
-    TempDatabase t;
-    t.addMovement(1, 0, 10, QStringLiteral("2026-12-01"));
-    const QString older = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow.addDays(-2));
-    t.addMovement(1, 0, 20, QStringLiteral("2026-12-02"));
-
-    CashBackup::restore(t.db, t.dataFolder(), t.password, older, kNow);
-    const QString before = CashBackup::folder(t.dataFolder()) + QStringLiteral("Kasa-20261213-143005-geri-yukleme-oncesi.data");
-    ASSERT_TRUE(QFileInfo::exists(before));
-    EXPECT_EQ(CashBackup::list(t.dataFolder()).first().reason, CashBackup::Reason::BeforeRestore);
-    EXPECT_EQ(CashBackup::reasonText(CashBackup::Reason::BeforeRestore), QStringLiteral("geri yükleme öncesi"));
-    // It holds the book as it was, not as it is: the next start's copy is still due.
-    EXPECT_TRUE(CashBackup::isDue(t.dataFolder(), kNow.addSecs(60)));
-
-    // The same day's copy at the end, then a month of daily copies with their rotations.
-    for (int day = 0; day < CashBackup::kBeforeRestoreDays; ++day) {
-        const QDateTime end = kNow.addDays(day).addSecs(3600);
-        CashBackup::backUp(t.db, t.dataFolder(), t.password, end);
-        CashBackup::rotate(t.dataFolder(), end);
-        ASSERT_TRUE(QFileInfo::exists(before)) << "day " << day;
-    }
-    EXPECT_EQ(movements(before), 2);
-}
-
 TEST(CashBackup, DamageBeyondTheFirstPageFailsTheCheckAndTheBookIsKeptAside)
 {
     if (TestServer::testOnServer())
@@ -264,9 +250,11 @@ TEST(CashBackup, TheBackgroundCheckReportsDamageAndSoundness)
             damagePage(t.path());
         BackgroundBookCheck check;
         QSignalSpy finished(&check, &BackgroundBookCheck::finished);
-        check.start(t.path(), t.password);
+        const QString scratch = t.dataFolder() + QStringLiteral("Denetim/");
+        check.start(t.path(), t.password, scratch);
         ASSERT_TRUE(finished.wait(20000));
         EXPECT_EQ(finished.first().first().toString().isEmpty(), !damaged);
+        EXPECT_FALSE(QFileInfo::exists(scratch));
     }
 }
 
