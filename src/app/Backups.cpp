@@ -1,16 +1,19 @@
 #include "app/Backups.h"
 
 #include "app/Program.h"
+#include "book/BackgroundBookCheck.h"
 #include "book/CashBackup.h"
 #include "book/CashDatabase.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "maintenance/RestoreDialog.h"
+#include "settings/DatabaseKeyChange.h"
 #include "settings/AppSettings.h"
 #include "ui/DialogService.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 
@@ -78,7 +81,13 @@ bool backUpNow(Program& program, QWidget* parent, bool announce, const QDateTime
                               QStringLiteral("Yedekleme"));
         return true;
     } catch (const DbError& error) {
-        dialogs().message(parent, error.text(), QStringLiteral("Yedekleme"), DialogService::Icon::Warning);
+        QString text = error.text();
+        // A copy that fails on the book's own pages means the book is damaged: said plainly.
+        const QString book = CashDatabase::filePath(program.dataFolder());
+        if (QFileInfo::exists(book) && !CashBackup::isSound(book, program.appSettings().databasePassword()))
+            text += QStringLiteral("\n\nKasa defteri hasarlı. Program yeniden açıldığında en yeni sağlam yedek "
+                                   "önerilir; hasarlı dosya silinmez.");
+        dialogs().message(parent, text, QStringLiteral("Yedekleme"), DialogService::Icon::Warning);
         return false;
     }
 }
@@ -131,17 +140,51 @@ bool offerRestoreOfDamaged(Program& program, QWidget* parent, const DbError& err
     if (program.usesServer())
         return false;
     const QString password = program.appSettings().databasePassword();
-    const auto backup = CashBackup::newestSound(program.dataFolder(), password);
+    QStringList unreadable;
+    const auto backup = CashBackup::newestSound(program.dataFolder(), password, &unreadable);
     if (!backup)
         return false;
-    const QString text = QStringLiteral("%1\n\nVeri dosyası okunamıyor. %2 tarihli yedek sağlam.\n"
-                                        "Bu yedek geri yüklensin mi? Okunamayan dosya Yedek klasöründe saklanır.")
-                             .arg(error.text(), dateText(backup->taken));
+    QString text = QStringLiteral("%1\n\nVeri dosyası okunamıyor ya da hasarlı. %2 tarihli yedek sağlam.\n"
+                                  "Bu yedek geri yüklensin mi? Hasarlı dosya silinmez, Yedek klasöründe %3 adıyla saklanır.")
+                       .arg(error.text(), dateText(backup->taken), CashBackup::damagedNameFor(now));
+    const QString keyChangeCopy = DatabaseKeyChange::backupPath(CashDatabase::filePath(program.dataFolder()));
+    if (QFileInfo::exists(keyChangeCopy))
+        text += QStringLiteral("\n\nŞifre değişikliğinden kalan eski şifreli kopya duruyor:\n%1")
+                    .arg(QDir::toNativeSeparators(keyChangeCopy));
+    if (!unreadable.isEmpty())
+        text += QStringLiteral("\n\nŞu yedekler bu şifreyle açılamadı ya da bozuk:\n%1").arg(unreadable.join(QLatin1Char('\n')));
     if (!dialogs().question(parent, text, QStringLiteral("DİKKAT"), DialogService::Icon::Warning))
         return false;
-    program.connection().close();
+    const bool wasOpen = program.connection().isOpen();
     CashBackup::restore(program.connection(), program.dataFolder(), password, backup->path, now);
+    if (wasOpen)
+        CashDatabase::openAndSeedBoxes(program.boxListQuery());
     return true;
+}
+
+void checkInBackground(Program& program, QWidget* window)
+{
+    const QString book = CashDatabase::filePath(program.dataFolder());
+    if (program.usesServer() || !program.connection().isOpen() || QFileInfo(book).size() <= CashDatabase::kCheckAtOpenBytes)
+        return;
+    auto* check = new BackgroundBookCheck(window);
+    QObject::connect(check, &BackgroundBookCheck::finished, window, [&program, window, check](const QString& problem) {
+        check->deleteLater();
+        if (problem.isEmpty())
+            return;
+        const DbError damaged = CashDatabase::damagedBookError(problem);
+        try {
+            if (offerRestoreOfDamaged(program, window, damaged))
+                dialogs().message(window, QStringLiteral("Yedek geri yüklendi."), QStringLiteral("Yedekten Geri Yükle"));
+            else
+                dialogs().message(window, damaged.text() + QStringLiteral("\nSağlam bir yedek geri yüklenmedi; kayıtlarınızı "
+                                                                          "denetleyin ve yedek alın."),
+                                  QStringLiteral("DİKKAT"), DialogService::Icon::Warning);
+        } catch (const DbError& failed) {
+            dialogs().message(window, failed.text(), QStringLiteral("Yedekten Geri Yükle"), DialogService::Icon::Warning);
+        }
+    });
+    check->start(book, program.appSettings().databasePassword(), program.dataFolder() + QStringLiteral("Denetim/"));
 }
 
 } // namespace Backups

@@ -21,9 +21,13 @@ bool backUpNow(Program& program, QWidget* parent, bool announce,
                const QDateTime& now = QDateTime::currentDateTime());
 // "Yedekten Geri Yükle": the person picks a copy, confirms, and the book is replaced by it.
 void chooseAndRestore(Program& program, QWidget* parent, const QDateTime& now = QDateTime::currentDateTime());
-// The cash book could not be read: offers the newest sound copy, naming its date. True when
-// the person took it and it is in place (the connect step can run again).
+// The cash book could not be read or is damaged: offers the newest sound copy, naming its date
+// (and the copies the key does not open). True when the person took it and it is in place (the
+// connect step can run again); the damaged book is kept in the backup folder.
 bool offerRestoreOfDamaged(Program& program, QWidget* parent, const DbError& error,
                            const QDateTime& now = QDateTime::currentDateTime());
+// Once the main window shows: a book too large to check while it opened is checked in the
+// background; damage found is told plainly with the offer of the newest sound copy.
+void checkInBackground(Program& program, QWidget* window);
 
 } // namespace Backups

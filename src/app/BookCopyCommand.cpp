@@ -8,6 +8,7 @@
 #include "engines/postgres/ServerAddress.h"
 #include "maintenance/RepairScan.h"
 #include "settings/AppSettings.h"
+#include "settings/DatabaseKeyChange.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -70,8 +71,13 @@ int BookCopyCommand::run(Direction direction)
 
 void BookCopyCommand::copy(Direction direction)
 {
-    const AppSettings settings(m_programFolder + QStringLiteral("Ini/"));
+    const QString settingsFolder = m_programFolder + QStringLiteral("Ini/");
+    AppSettings settings(settingsFolder);
     const QString dataFolder = m_programFolder + QStringLiteral("Veri/");
+    // A password change cut short is settled first, so the key read below opens the file.
+    const QString recovered = DatabaseKeyChange::recover(DatabaseKeyChange::programBook(dataFolder, settingsFolder, settings));
+    if (!recovered.isEmpty())
+        m_say(recovered);
     const QString password = settings.databasePassword();
     const ServerAddress address = settings.serverAddress();
 

@@ -15,6 +15,7 @@
 #include "maintenance/TFrmHakkinda.h"
 #include "movements/TFrmKasaGunlukHareketler.h"
 #include "settings/AppSettings.h"
+#include "settings/DatabaseKeyChange.h"
 #include "settings/TFrmAyarlar.h"
 #include "ui/Artwork.h"
 #include "ui/DialogService.h"
@@ -313,6 +314,7 @@ void TfrmAnaFormKasa::FormShow()
     if (!connectAtStart() || m_program.isEnding())
         return;
     Backups::atStart(m_program, this);
+    Backups::checkInBackground(m_program, this);
     tmrBirKezCalis->start();
 }
 
@@ -374,6 +376,11 @@ void TfrmAnaFormKasa::BTNBaglaKasaClick()
                                         [this, address] { return m_program.runRepairOnServer(address); }, indexBuilding);
             return;
         }
+        // A password change cut short is finished or undone first, so the key below opens the book.
+        const QString recovered = DatabaseKeyChange::recover(
+            DatabaseKeyChange::programBook(m_program.dataFolder(), m_program.settingsFolder(), m_program.appSettings()));
+        if (!recovered.isEmpty())
+            dialogs().message(this, recovered, caption());
         CashDatabase::connect(m_program.connection(), m_program.boxListQuery(), m_program.dataFolder(),
                               m_program.appSettings().databasePassword(), [this] {
                                   m_program.runRepair();

@@ -66,7 +66,7 @@ void setAside(const QString& path, const QString& dataFolder, const QDateTime& n
 {
     const QString lead = QStringLiteral("Yedek geri yüklenemedi.");
     makeFolder(folder(dataFolder), lead);
-    const QString target = folder(dataFolder) + QStringLiteral("Kasa-%1-bozuk.data").arg(stamp(now));
+    const QString target = folder(dataFolder) + damagedNameFor(now);
     replaceFile(path, target, lead);
     for (const QString& suffix : kCompanionSuffixes)
         if (QFileInfo::exists(path + suffix))
@@ -80,14 +80,26 @@ QString folder(const QString& dataFolder)
     return dataFolder + QStringLiteral("Yedek/");
 }
 
-QString fileNameFor(const QDateTime& taken)
+const QString kBeforeRestoreSuffix = QStringLiteral("-geri-yukleme-oncesi");
+
+QString fileNameFor(const QDateTime& taken, Reason reason)
 {
-    return QStringLiteral("Kasa-%1.data").arg(stamp(taken));
+    return QStringLiteral("Kasa-%1%2.data").arg(stamp(taken), reason == Reason::BeforeRestore ? kBeforeRestoreSuffix : QString());
+}
+
+QString damagedNameFor(const QDateTime& when)
+{
+    return QStringLiteral("Kasa-hasarli-%1.data").arg(stamp(when));
+}
+
+QString reasonText(Reason reason)
+{
+    return reason == Reason::BeforeRestore ? QStringLiteral("geri yükleme öncesi") : QString();
 }
 
 QList<BackupFile> list(const QString& dataFolder)
 {
-    static const QRegularExpression name(QStringLiteral("^Kasa-(\\d{8})-(\\d{6})\\.data$"));
+    static const QRegularExpression name(QStringLiteral("^Kasa-(\\d{8})-(\\d{6})(%1)?\\.data$").arg(kBeforeRestoreSuffix));
     QList<BackupFile> files;
     const QFileInfoList entries = QDir(folder(dataFolder)).entryInfoList(QDir::Files);
     for (const QFileInfo& entry : entries) {
@@ -95,8 +107,9 @@ QList<BackupFile> list(const QString& dataFolder)
         if (!m.hasMatch())
             continue;
         const QDateTime taken = QDateTime::fromString(m.captured(1) + m.captured(2), QStringLiteral("yyyyMMddHHmmss"));
+        const Reason reason = m.captured(3).isEmpty() ? Reason::Regular : Reason::BeforeRestore;
         if (taken.isValid())
-            files.append({entry.absoluteFilePath(), taken, entry.size()});
+            files.append({entry.absoluteFilePath(), taken, entry.size(), reason});
     }
     std::sort(files.begin(), files.end(), [](const BackupFile& a, const BackupFile& b) { return a.taken > b.taken; });
     return files;
@@ -104,12 +117,15 @@ QList<BackupFile> list(const QString& dataFolder)
 
 bool isDue(const QString& dataFolder, const QDateTime& now)
 {
-    const QList<BackupFile> files = list(dataFolder);
-    return files.isEmpty() || files.first().taken.secsTo(now) > 24 * 60 * 60;
+    // A copy taken before a restore holds the book as it was, not as it is now.
+    for (const BackupFile& file : list(dataFolder))
+        if (file.reason == Reason::Regular)
+            return file.taken.secsTo(now) > 24 * 60 * 60;
+    return true;
 }
 
 QString backUp(Connection& source, const QString& dataFolder, const QString& password,
-               const QDateTime& now, const Progress& progress)
+               const QDateTime& now, const Progress& progress, Reason reason)
 {
     const QString lead = QStringLiteral("Yedek alınamadı.");
     if (!source.isOpen())
@@ -119,9 +135,9 @@ QString backUp(Connection& source, const QString& dataFolder, const QString& pas
 
     // Two copies within one second get the next free second.
     QDateTime taken = now;
-    while (QFileInfo::exists(dir + fileNameFor(taken)))
+    while (QFileInfo::exists(dir + fileNameFor(taken)) || QFileInfo::exists(dir + fileNameFor(taken, Reason::BeforeRestore)))
         taken = taken.addSecs(1);
-    const QString target = dir + fileNameFor(taken);
+    const QString target = dir + fileNameFor(taken, reason);
     const QString temporary = target + QStringLiteral(".tmp");
     removeWithCompanions(temporary);
 
@@ -167,6 +183,8 @@ QStringList rotate(const QString& dataFolder, const QDateTime& now)
     QStringList removed;
     // Newest first, so the first copy seen of a day or a month is the one kept.
     for (const BackupFile& file : list(dataFolder)) {
+        if (file.reason == Reason::BeforeRestore && file.taken.daysTo(now) < kBeforeRestoreDays)
+            continue;
         bool keep = false;
         const QDate day = file.taken.date();
         if (!days.contains(day) && days.size() < kDailyCopies) {
@@ -184,12 +202,25 @@ QStringList rotate(const QString& dataFolder, const QDateTime& now)
     return removed;
 }
 
+QString quickCheckProblem(Connection& db)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    try {
+        // The first line is enough to name the damage; the whole report can be long.
+        const QString first = db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
+        return first == QLatin1String("ok") ? QString() : first;
+    } catch (const DbError& error) {
+        return error.text();
+    }
+}
+
 bool isSound(const QString& path, const QString& password)
 {
     try {
         Connection db;
         db.open(path, password, Connection::OpenMode::ExistingOnly);
-        return db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
+        return quickCheckProblem(db).isEmpty();
     } catch (const DbError&) {
         return false;
     }
@@ -206,11 +237,14 @@ qint64 movementCount(const QString& path, const QString& password)
     }
 }
 
-std::optional<BackupFile> newestSound(const QString& dataFolder, const QString& password)
+std::optional<BackupFile> newestSound(const QString& dataFolder, const QString& password, QStringList* unreadable)
 {
-    for (const BackupFile& file : list(dataFolder))
+    for (const BackupFile& file : list(dataFolder)) {
         if (isSound(file.path, password))
             return file;
+        if (unreadable)
+            *unreadable << QFileInfo(file.path).fileName();
+    }
     return std::nullopt;
 }
 
@@ -221,16 +255,17 @@ void restore(Connection& db, const QString& dataFolder, const QString& password,
     if (!isSound(backupPath, password))
         throw DbError(lead + QStringLiteral("\nYedek dosyası açılamıyor ya da bozuk (%1).").arg(native(backupPath)));
 
-    // The current book is kept first: as a backup when it reads, set aside when it does not.
+    // The current book is kept first: as a backup when it is sound, set aside when it is not
+    // (a damaged book open in the program cannot be copied page by page).
     const QString current = CashDatabase::filePath(dataFolder);
     bool setAsideNeeded = false;
-    if (db.isOpen()) {
-        backUp(db, dataFolder, password, now);
-    } else if (QFileInfo::exists(current)) {
+    if (QFileInfo::exists(current)) {
         if (isSound(current, password)) {
             Connection old;
-            old.open(current, password, Connection::OpenMode::ExistingOnly);
-            backUp(old, dataFolder, password, now);
+            Connection& source = db.isOpen() ? db : old;
+            if (!db.isOpen())
+                old.open(current, password, Connection::OpenMode::ExistingOnly);
+            backUp(source, dataFolder, password, now, {}, Reason::BeforeRestore);
         } else {
             setAsideNeeded = true;
         }

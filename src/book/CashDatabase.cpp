@@ -1,11 +1,14 @@
 #include "book/CashDatabase.h"
 
+#include "book/CashBackup.h"
+
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "book/Schema.h"
 #include "engines/postgres/ServerAddress.h"
 
+#include <QFileInfo>
 
 namespace CashDatabase {
 
@@ -17,6 +20,12 @@ QString fileName()
 QString filePath(const QString& dataFolder)
 {
     return dataFolder + fileName();
+}
+
+DbError damagedBookError(const QString& problem)
+{
+    return DbError(QStringLiteral("Kasa defteri hasarlı: veri dosyasının bir bölümü bozulmuş.\n(%1)").arg(problem),
+                   DbError::Kind::Corrupt);
 }
 
 bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QString& password,
@@ -33,6 +42,14 @@ bool connect(Connection& db, Query& boxes, const QString& dataFolder, const QStr
         return false;
     db.close();
     db.open(path, password, Connection::OpenMode::ExistingOnly);
+    // Damage past the first page reads well until a listing or the backup reaches it: found
+    // here, before anything is written into the book.
+    if (QFileInfo(path).size() <= kCheckAtOpenBytes) {
+        if (const QString problem = CashBackup::quickCheckProblem(db); !problem.isEmpty()) {
+            db.close();
+            throw damagedBookError(problem);
+        }
+    }
     // A file left half-built (a first run cut short, an older file) is repaired before any
     // window needs what it lacks.
     if (!repaired && !Schema::isComplete(db)) {

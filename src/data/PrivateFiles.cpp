@@ -27,3 +27,9 @@ bool makePrivateFolder(const QString& path)
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     return true;
 }
+
+void makeSecretFilePrivate(const QString& path)
+{
+    makePrivateFolder(QFileInfo(path).absolutePath());
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+}

@@ -14,12 +14,13 @@ RestoreDialog::RestoreDialog(const QString& dataFolder, const QString& password,
 {
     setObjectName(QStringLiteral("RestoreDialog"));
     setWindowTitle(QStringLiteral("Yedekten Geri Yükle"));
-    resize(560, 360);
+    resize(680, 360);
 
     auto* hint = new QLabel(QStringLiteral("Geri yüklenecek yedeği seçin. Şu anki veri dosyası önce yedeklenir."), this);
-    LSTYedekler = new QTableWidget(0, 3, this);
+    LSTYedekler = new QTableWidget(0, 4, this);
     LSTYedekler->setObjectName(QStringLiteral("LSTYedekler"));
-    LSTYedekler->setHorizontalHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Boyut"), QStringLiteral("Hareket Sayısı")});
+    LSTYedekler->setHorizontalHeaderLabels(
+        {QStringLiteral("Tarih"), QStringLiteral("Neden"), QStringLiteral("Boyut"), QStringLiteral("Hareket Sayısı")});
     LSTYedekler->setSelectionBehavior(QAbstractItemView::SelectRows);
     LSTYedekler->setSelectionMode(QAbstractItemView::SingleSelection);
     LSTYedekler->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -58,11 +59,12 @@ void RestoreDialog::reload()
         const qint64 movements = CashBackup::movementCount(file.path, m_password);
         const QStringList cells{
             file.taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+            CashBackup::reasonText(file.reason),
             locale.formattedDataSize(file.size, 1, QLocale::DataSizeTraditionalFormat),
             movements < 0 ? QStringLiteral("okunamıyor") : locale.toString(movements)};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            if (column > 0)
+            if (column > 1)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             LSTYedekler->setItem(row, column, item);
         }

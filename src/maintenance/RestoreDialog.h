@@ -7,8 +7,8 @@
 class QPushButton;
 class QTableWidget;
 
-// "Yedekten Geri Yükle": the backups of the cash book with the moment each was taken, its size
-// and the number of movements it holds, newest first. The person picks one; the owner restores.
+// "Yedekten Geri Yükle": the backups of the cash book with the moment each was taken, why (the
+// copy taken before a restore), its size and the number of movements it holds, newest first. The person picks one; the owner restores.
 class RestoreDialog : public QDialog
 {
     Q_OBJECT

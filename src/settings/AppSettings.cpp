@@ -38,8 +38,11 @@ constexpr Default kDefaults[] = {
 AppSettings::AppSettings(const QString& settingsFolder)
     : m_filePath(QDir(settingsFolder).filePath(QStringLiteral("Kasa.ini")))
 {
-    if (QFileInfo::exists(m_filePath))
+    // Every start path reads its keys through here: a file left open to others is closed first.
+    if (QFileInfo::exists(m_filePath)) {
+        makeSecretFilePrivate(m_filePath);
         return;
+    }
     // Failures (a read-only folder, a full disk) leave the defaults in force.
     makePrivateFolder(settingsFolder);
     createPrivateFile(m_filePath);   // the writer below keeps these permissions
@@ -68,6 +71,7 @@ QString AppSettings::value(const char* key) const
 bool AppSettings::setValue(const char* key, const QString& value)
 {
     createPrivateFile(m_filePath);   // when the start could not make it
+    makeSecretFilePrivate(m_filePath);
     QSettings file(m_filePath, QSettings::IniFormat);
     file.setValue(QString::fromLatin1(key), value);
     file.sync();
@@ -109,6 +113,7 @@ bool AppSettings::setServer(bool useServer, const ServerAddress& address)
         {ServerPasswordKey, address.password},
     };
     createPrivateFile(m_filePath);   // when the start could not make it
+    makeSecretFilePrivate(m_filePath);
     QSettings file(m_filePath, QSettings::IniFormat);
     for (const auto& [key, text] : values)
         file.setValue(QString::fromLatin1(key), text);

@@ -414,16 +414,12 @@ bool TFrmAyarlar::changeDatabaseKey(const QString& currentKey, const QString& ne
     QStringList oldCopies;
     QApplication::setOverrideCursor(Qt::WaitCursor);   // the whole file is rewritten
     try {
-        DatabaseKeyChange::change(m_program.connection(), CashDatabase::filePath(m_program.dataFolder()), currentKey,
-                                  newKey, [&](const QString& key) {
-                                      return appSettings.setValue(AppSettings::DatabasePasswordKey, key);
-                                  });
-        // The backups follow the book: none stays readable with the old key, and each can still
-        // be restored.
-        QStringList copies;
-        for (const CashBackup::BackupFile& copy : CashBackup::list(m_program.dataFolder()))
-            copies << copy.path;
-        oldCopies = DatabaseKeyChange::rekeyCopies(copies, currentKey, newKey);
+        // The backups follow the book in the same recoverable change: none stays readable with
+        // the old key, and each can still be restored.
+        oldCopies = DatabaseKeyChange::change(
+            m_program.connection(),
+            DatabaseKeyChange::programBook(m_program.dataFolder(), m_program.settingsFolder(), appSettings), currentKey,
+            newKey);
     } catch (const DbError& error) {
         failure = error.text();
     }

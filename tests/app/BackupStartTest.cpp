@@ -4,6 +4,7 @@
 #include "app/Backups.h"
 #include "app/Program.h"
 #include "app/TfrmAnaFormKasa.h"
+#include "common/DamagedFile.h"
 #include "common/ScriptedDialogs.h"
 #include "book/CashBackup.h"
 #include "data/Connection.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,8 +42,10 @@ protected:
         db.open(dbPath(), kPassword, Connection::OpenMode::CreateIfMissing);
         Schema::createCashTables(db);
         db.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA')"));
+        Transaction tx(db);
         for (int i = 0; i < movements; ++i)
             db.execute(QStringLiteral("INSERT INTO KasaHareket (KasaKodu, Tarih, Giren) VALUES (1, '2026-12-01', ?1)"), {i + 1});
+        tx.commit();
     }
 
     QString backUpBook(const QDateTime& taken)
@@ -90,7 +94,7 @@ TEST_F(ProgramBackups, DamagedBookAtStartOffersTheNewestSoundBackupByItsDate)
     EXPECT_TRUE(program->connection().isOpen());
     EXPECT_EQ(movementsInBook(), 3);
     // The unreadable book is kept beside the backups.
-    const QStringList aside = QDir(CashBackup::folder(dataFolder())).entryList({QStringLiteral("*-bozuk.data")});
+    const QStringList aside = QDir(CashBackup::folder(dataFolder())).entryList({QStringLiteral("Kasa-hasarli-*.data")});
     EXPECT_EQ(aside.size(), 1);
 }
 
@@ -181,8 +185,38 @@ TEST_F(ProgramBackups, RestoreChosenInTheListReplacesTheBookAndListsItsBoxes)
     EXPECT_EQ(listed.last(), QStringLiteral("2026-12-01 4"));
     EXPECT_EQ(program->boxListQuery().recordCount(), 1);
     EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Yedek geri yüklendi.")));
-    // The book with the new box became a backup first.
-    EXPECT_TRUE(QFileInfo::exists(CashBackup::folder(dataFolder()) + QStringLiteral("Kasa-20261213-100000.data")));
+    // The book with the new box became a backup first, named apart, and the list says why.
+    const QString before = CashBackup::folder(dataFolder()) + QStringLiteral("Kasa-20261213-100000-geri-yukleme-oncesi.data");
+    EXPECT_TRUE(QFileInfo::exists(before));
+    RestoreDialog list(dataFolder(), kPassword);
+    QStringList withReason;
+    for (int row = 0; row < list.LSTYedekler->rowCount(); ++row)
+        if (!list.LSTYedekler->item(row, 1)->text().isEmpty())
+            withReason << list.LSTYedekler->item(row, 0)->text() + QStringLiteral(" ") + list.LSTYedekler->item(row, 1)->text();
+    EXPECT_EQ(withReason, QStringList{QStringLiteral("13.12.2026 10:00:00 geri yükleme öncesi")});
+
+    // The end of the same day's session copies and rotates: the restore can still be undone.
+    Backups::atEnd(*program, now.addSecs(600));
+    EXPECT_TRUE(QFileInfo::exists(before));
+}
+
+TEST_F(ProgramBackups, DamageBeyondTheFirstPageAtStartIsToldAndTheNewestSoundCopyOffered)
+{
+    createBook(1000);
+    backUpBook(QDateTime(QDate(2026, 12, 10), QTime(18, 5)));
+    damagePage(dbPath());
+    dialogs.answers = {true};
+
+    start();
+
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.shown.first().kind, QStringLiteral("question"));
+    EXPECT_TRUE(dialogs.shown.first().text.contains(QStringLiteral("Kasa defteri hasarlı")))
+        << qPrintable(dialogs.shown.first().text);
+    EXPECT_TRUE(dialogs.shown.first().text.contains(QStringLiteral("10.12.2026 18:05 tarihli yedek")));
+    EXPECT_TRUE(program->connection().isOpen());
+    EXPECT_EQ(movementsInBook(), 1000);
+    EXPECT_EQ(QDir(CashBackup::folder(dataFolder())).entryList({QStringLiteral("Kasa-hasarli-*.data")}).size(), 1);
 }
 
 } // namespace

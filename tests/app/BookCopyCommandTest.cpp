@@ -131,3 +131,15 @@ TEST(BookCopyCommand, FailsWithAMessage)
         EXPECT_FALSE(QFile::exists(program.bookPath()));
     }
 }
+
+// The copy commands read the settings' passwords: a Kasa.ini open to others is closed first.
+TEST(BookCopyCommand, ClosesASettingsFileOpenToOthers)
+{
+    ProgramFolder program;
+    program.nameServer(ServerAddress{});
+    const QString ini = program.folder() + QStringLiteral("Ini/Kasa.ini");
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther));
+    program.run(BookCopyCommand::Direction::ToServer);
+    EXPECT_EQ(QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}

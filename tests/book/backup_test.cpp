@@ -1,12 +1,15 @@
 // Backups of the cash book: the copy, its key and check, the rotation, and the restore.
 
+#include "common/DamagedFile.h"
 #include "common/TestServer.h"
 #include "common/TempDatabase.h"
+#include "book/BackgroundBookCheck.h"
 #include "book/CashBackup.h"
 #include "data/DbError.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -33,6 +36,15 @@ void touch(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+}
+
+// A book with enough movements to fill more than twenty pages.
+void fillBook(TempDatabase& t)
+{
+    Transaction tx(t.db);
+    for (int i = 0; i < 300; ++i)
+        t.addMovement(1, i % 2, 10 + i, QStringLiteral("2026-12-01"), QStringLiteral("hareket %1").arg(i));
+    tx.commit();
 }
 
 TEST(CashBackup, CopyIsNamedByItsMomentKeyedLikeTheBookAndWhole)
@@ -142,6 +154,21 @@ TEST(CashBackup, RestoreKeepsTheCurrentBookAsABackupFirst)
     ASSERT_EQ(backups.size(), 2);
     EXPECT_EQ(backups.first().taken, kNow);
     EXPECT_EQ(movements(backups.first().path), 2);
+
+    // It is named apart, listed with its reason, and kept for a month even where the day's
+    // rotation would take it.
+    const QString before = CashBackup::folder(t.dataFolder()) + QStringLiteral("Kasa-20261213-143005-geri-yukleme-oncesi.data");
+    ASSERT_EQ(backups.first().path, before);
+    EXPECT_EQ(backups.first().reason, CashBackup::Reason::BeforeRestore);
+    EXPECT_EQ(CashBackup::reasonText(CashBackup::Reason::BeforeRestore), QStringLiteral("geri yükleme öncesi"));
+    // It holds the book as it was, not as it is: the next start's copy is still due.
+    EXPECT_TRUE(CashBackup::isDue(t.dataFolder(), kNow.addSecs(60)));
+    for (int day = 0; day < CashBackup::kBeforeRestoreDays; ++day) {
+        const QDateTime end = kNow.addDays(day).addSecs(3600);
+        CashBackup::backUp(t.db, t.dataFolder(), t.password, end);
+        CashBackup::rotate(t.dataFolder(), end);
+        ASSERT_TRUE(QFileInfo::exists(before)) << "day " << day;
+    }
 }
 
 TEST(CashBackup, RestoreSetsAnUnreadableBookAsideAndRefusesADamagedCopy)
@@ -177,11 +204,58 @@ TEST(CashBackup, RestoreSetsAnUnreadableBookAsideAndRefusesADamagedCopy)
     CashBackup::restore(t.db, t.dataFolder(), t.password, good, kNow);
 
     EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt(), 1);
-    const QString aside = CashBackup::folder(t.dataFolder()) + QStringLiteral("Kasa-20261213-143005-bozuk.data");
+    const QString aside = CashBackup::folder(t.dataFolder()) + QStringLiteral("Kasa-hasarli-20261213-143005.data");
     ASSERT_TRUE(QFileInfo::exists(aside));
     QFile kept(aside);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll().mid(64), original.mid(64));
+}
+
+TEST(CashBackup, DamageBeyondTheFirstPageFailsTheCheckAndTheBookIsKeptAside)
+{
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "backups are copies of the file book; a server book is backed up on the server";
+    TempDatabase t;
+    fillBook(t);
+    const QString good = CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow.addDays(-1));
+    EXPECT_TRUE(CashBackup::quickCheckProblem(t.db).isEmpty());
+
+    damagePage(t.path());
+    t.db.close();
+    t.db.open(t.path(), t.password);   // it still opens
+    EXPECT_FALSE(CashBackup::quickCheckProblem(t.db).isEmpty());
+    EXPECT_FALSE(CashBackup::isSound(t.path(), t.password));
+    QFile book(t.path());
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QByteArray damaged = book.readAll();
+    book.close();
+
+    // Restored while the damaged book is open in the program: it is kept, not copied over.
+    CashBackup::restore(t.db, t.dataFolder(), t.password, good, kNow);
+    EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt(), 300);
+    QFile kept(CashBackup::folder(t.dataFolder()) + CashBackup::damagedNameFor(kNow));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+}
+
+TEST(CashBackup, TheBackgroundCheckReportsDamageAndSoundness)
+{
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "the check reads the file book";
+    TempDatabase t;
+    fillBook(t);
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        if (damaged)
+            damagePage(t.path());
+        BackgroundBookCheck check;
+        QSignalSpy finished(&check, &BackgroundBookCheck::finished);
+        const QString scratch = t.dataFolder() + QStringLiteral("Denetim/");
+        check.start(t.path(), t.password, scratch);
+        ASSERT_TRUE(finished.wait(20000));
+        EXPECT_EQ(finished.first().first().toString().isEmpty(), !damaged);
+        EXPECT_FALSE(QFileInfo::exists(scratch));
+    }
 }
 
 } // namespace

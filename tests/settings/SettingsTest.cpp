@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QLocale tr(QLocale::Turkish, QLocale::Turkey);
@@ -99,3 +101,39 @@ TEST_F(AppSettingsTest, AFolderThatCannotBeMadeLeavesTheDefaults)
 }
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+// A Kasa.ini made by hand or by an older version, open to others: whatever reads or writes its
+// secrets closes it (0600) and its folder (0700) first.
+TEST_F(AppSettingsTest, AFileOpenToOthersIsClosedByWhateverReadsOrWritesIt)
+{
+    using P = QFileDevice;
+    const P::Permissions everyone = P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther;
+    const P::Permissions userBits = P::ReadUser | P::WriteUser | P::ExeUser;
+    const QString path = QDir(iniFolder()).filePath("Kasa.ini");
+    auto openUp = [&] {
+        ASSERT_TRUE(QFile::setPermissions(path, everyone));
+        ASSERT_TRUE(QFile::setPermissions(iniFolder(), everyone | P::ExeOwner | P::ExeGroup | P::ExeOther));
+    };
+    // A settings object kept from before the file was opened up must close it again when it writes.
+    struct Case { const char* name; std::function<void(AppSettings&)> afterOpeningUp; };
+    const Case cases[] = {
+        {"read at start", {}},
+        {"a value written", [](AppSettings& s) { s.setValue(AppSettings::DatabasePasswordKey, QStringLiteral("yeni-sifre-1")); }},
+        {"the server written", [](AppSettings& s) { s.setServer(false, s.serverAddress()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(iniFolder()));
+        writeFile("[General]\ndatabasePassword=elle-yazilan\n");
+        openUp();
+        AppSettings settings(iniFolder());
+        if (c.afterOpeningUp) {
+            openUp();
+            c.afterOpeningUp(settings);
+        }
+        EXPECT_EQ(QFile::permissions(path) & ~userBits, P::ReadOwner | P::WriteOwner);
+        EXPECT_EQ(QFile::permissions(iniFolder()) & ~userBits, P::ReadOwner | P::WriteOwner | P::ExeOwner);
+    }
+}
+#endif
