@@ -81,6 +81,7 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
     bool question(QWidget*, const QString&, const QString&, Icon) override { return false; }
+    Choice choose(QWidget*, const QString&, const QString&, Icon) override { return Choice::Cancel; }
     std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
     QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return QString(); }
     int showModal(QDialog* dialog) override

@@ -43,6 +43,7 @@ public:
         std::fprintf(stderr, "ileti: %s\n", qPrintable(text));
     }
     bool question(QWidget*, const QString&, const QString&, Icon) override { return true; }
+    Choice choose(QWidget*, const QString&, const QString&, Icon) override { return Choice::Yes; }
     int showModal(QDialog*) override { return 0; }
     std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
     QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return {}; }

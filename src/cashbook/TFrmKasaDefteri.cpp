@@ -13,6 +13,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/DataGrid.h"
 #include "ui/LedgerGrid.h"
+#include "ui/PendingEdit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -187,18 +188,27 @@ void TFrmKasaDefteri::BTNAcKasalar()
     listing();
 }
 
-void TFrmKasaDefteri::postLedgerRows()
+bool TFrmKasaDefteri::settleEdits()
 {
-    for (Query* ledger : {&AdoGirenKasaHareket, &ADOCikanKasaHareket})
-        if (ledger->isOpen())
-            ledger->checkBrowseMode();
+    for (LedgerGrid* grid : {DBGCxKasaGiren, DBGCxKasaCikan})
+        if (!grid->finishCellEdit())
+            return false;
+    return PendingEdit::settle(this, {&AdoGirenKasaHareket, &ADOCikanKasaHareket});
+}
+
+bool TFrmKasaDefteri::settleEditsGuarded()
+{
+    bool settled = false;
+    guarded(this, [&] { settled = settleEdits(); });
+    return settled;
 }
 
 void TFrmKasaDefteri::listAfter(const std::function<void()>& step)
 {
     guarded(this, [&] {
-        // A row typed in a ledger is saved before the book moves to another box.
-        postLedgerRows();
+        // A row typed in a ledger is settled with the person before the book moves on.
+        if (!settleEdits())
+            return;
         step();
         listing();
     });
@@ -217,7 +227,7 @@ void TFrmKasaDefteri::BitBtn2Click()
 void TFrmKasaDefteri::BTNHarSilClick()
 {
     TFrmKasaSec* picker = m_program.kasaSec();
-    if (!picker)
+    if (!picker || !settleEditsGuarded())
         return;
     picker->showModal();
     // However the picker was closed, its current row is the choice.
@@ -253,8 +263,10 @@ void TFrmKasaDefteri::BTNFiltreleClick()
 
 void TFrmKasaDefteri::listing()
 {
-    // A row typed in a ledger is saved, not dropped by the reopening.
-    postLedgerRows();
+    // A row typed in a ledger is neither saved nor dropped by the reopening without the
+    // person's word.
+    if (!settleEdits())
+        return;
     const int box = currentBox();
     const CashBookListing::Conditions c = conditions();
     // The sums come before the ledgers are reopened.
@@ -331,6 +343,8 @@ void TFrmKasaDefteri::afterLedgerChange()
 
 void TFrmKasaDefteri::BTNEkleClick()
 {
+    if (!settleEditsGuarded())
+        return;
     if (auto* entry = m_program.kasaHareketEkle())
         entry->showNewMovement();
     BTNFiltreleClick();
@@ -338,12 +352,9 @@ void TFrmKasaDefteri::BTNEkleClick()
 
 void TFrmKasaDefteri::correct(Query& ledger)
 {
-    int code = 0;
-    if (!guarded(this, [&] {
-            ledger.checkBrowseMode();
-            code = ledger.isEmpty() ? 0 : ledger.asInt(QStringLiteral("KasaHareketKodu"));
-        }))
+    if (!settleEditsGuarded())
         return;
+    const int code = ledger.isOpen() && !ledger.isEmpty() ? ledger.asInt(QStringLiteral("KasaHareketKodu")) : 0;
     if (auto* entry = m_program.kasaHareketEkle())
         entry->showForCorrection(code);
     BTNFiltreleClick();
@@ -406,12 +417,9 @@ void TFrmKasaDefteri::BTNKaydetClick()
 
 void TFrmKasaDefteri::reject()
 {
-    // Closing keeps a row typed in a ledger; one that cannot be saved is dropped after its
-    // message, so that it does not stop the next showing.
-    for (Query* ledger : {&AdoGirenKasaHareket, &ADOCikanKasaHareket})
-        if (ledger->isOpen() && !guarded(this, [ledger] { ledger->checkBrowseMode(); }))
-            ledger->cancel();
-    QDialog::reject();
+    // A row typed in a ledger goes only as the person says; a save that fails keeps the window.
+    if (settleEditsGuarded())
+        QDialog::reject();
 }
 
 // ---------------------------------------------------------------- focus and keys

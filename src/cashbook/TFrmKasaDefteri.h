@@ -49,7 +49,8 @@ public:
     // Operations run by the window's own handlers. They throw DbError on a database error.
     void BTNAyarUygula();        // applies the display settings to the ledgers and totals
     void BTNAcKasalar();         // reopens all boxes on the first one and lists
-    void listing();              // "Listele": both ledgers of the current box, all sums
+    void listing();              // "Listele": both ledgers of the current box, all sums (a
+                                 // changed row is settled first; nothing is listed on İptal)
     void BTNFiltreBakiyeBul();   // the sums of the listed rows
     void BTNHesaplaKasaGirCik(); // the box's general totals (shown only)
 
@@ -115,7 +116,7 @@ public:
     // The general totals as last read.
     const BoxTotals& totals() const { return m_totals; }
 
-    // Closing (the close box, Esc, "  Kapat  ") saves a row typed in a ledger.
+    // Closing (the close box, Esc, "  Kapat  ") asks first about a row changed in a ledger.
     void reject() override;
 
 protected:
@@ -130,7 +131,10 @@ private:
 
     void FormShow();
     int currentBox() const;
-    void postLedgerRows();
+    // Before the book lists again or is left: true when a row being edited in a ledger was
+    // settled with the person (PendingEdit), false when it stays as it is.
+    bool settleEdits();
+    bool settleEditsGuarded();
     void listAfter(const std::function<void()>& step);
     void setNewRowDefaults(Query& ledger, CashBookListing::Ledger kind);
     void beforeLedgerPost(Query& ledger, const QString& amountField);

@@ -195,6 +195,7 @@ QLayout* TFrmKasaDefteri::buildLedgers()
         grid->setFilteringEnabled(true);
         grid->setSortingEnabled(true);
         grid->view()->installEventFilter(this);
+        grid->setChangeGate([this] { return settleEditsGuarded(); });
         // Each grid's filter lists at once, the outgoing one like the incoming one.
         connect(grid, &LedgerGrid::filterChanged, this, &TFrmKasaDefteri::BTNFiltreleClick);
     }

@@ -412,6 +412,7 @@ void Query::install(const QString& table, const QString& keyField, const QList<F
         m_index.insert(key(fields[i].name), i);
     m_rows = std::move(rows);
     m_buffer.clear();
+    m_original.clear();
     m_changed.clear();
     m_modified = false;
     m_state = State::Browse;
@@ -508,6 +509,7 @@ void Query::close()
     m_current = -1;
     m_bof = m_eof = true;
     m_buffer.clear();
+    m_original.clear();
     m_changed.clear();
     m_modified = false;
     m_state = State::Inactive;
@@ -766,6 +768,23 @@ QVariant Query::convertForField(const Field& f, const QVariant& v) const
     return v;
 }
 
+namespace {
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || a == b);
+}
+
+} // namespace
+
+bool Query::differsFromStart() const
+{
+    for (int i = 0; i < m_buffer.size(); ++i)
+        if (!sameValue(m_buffer[i], m_original.value(i)))
+            return true;
+    return false;
+}
+
 void Query::setValue(const QString& fieldName, const QVariant& v)
 {
     requireOpen();
@@ -780,8 +799,9 @@ void Query::setValue(const QString& fieldName, const QVariant& v)
     if (m_buffer[f] == converted && m_buffer[f].isNull() == converted.isNull())
         return;
     m_buffer[f] = converted;
-    m_changed[f] = true;
-    m_modified = true;
+    // A value put back as it was is no change: nothing to write, nothing to ask about.
+    m_changed[f] = !sameValue(converted, m_original.value(f));
+    m_modified = m_changed[f] || differsFromStart();
     Q_EMIT rowChanged(m_current);
 }
 
@@ -798,9 +818,11 @@ void Query::edit()
     requireRows();
     const int n = int(m_fields.size());
     m_buffer.clear();
+    m_original.clear();
     for (int i = 0; i < n; ++i)
         m_buffer.append(m_rows.value(m_current, i, m_fields[i].type));
     m_changed = QList<bool>(n, false);
+    m_original = m_buffer;
     m_modified = false;
     m_state = State::Edit;
     Q_EMIT stateChanged();
@@ -823,6 +845,9 @@ void Query::append()
     Q_EMIT rowInserted(row);
     Q_EMIT stateChanged();
     Q_EMIT newRecord();
+    // The defaults are the new row's starting point: a row still holding them is unchanged.
+    m_original = m_buffer;
+    m_changed = QList<bool>(n, false);
     m_modified = false;
     Q_EMIT afterScroll();
 }
@@ -843,6 +868,9 @@ void Query::insert()
     Q_EMIT rowInserted(row);
     Q_EMIT stateChanged();
     Q_EMIT newRecord();
+    // The defaults are the new row's starting point: a row still holding them is unchanged.
+    m_original = m_buffer;
+    m_changed = QList<bool>(n, false);
     m_modified = false;
     Q_EMIT afterScroll();
 }
@@ -911,6 +939,7 @@ void Query::post()
         m_rows.set(m_current, i, m_buffer[i]);
     m_state = State::Browse;
     m_buffer.clear();
+    m_original.clear();
     m_changed.clear();
     m_modified = false;
     reloadRow(m_current, keyOfRow);
@@ -949,6 +978,7 @@ void Query::cancel()
     const bool wasInsert = m_state == State::Insert;
     m_state = State::Browse;
     m_buffer.clear();
+    m_original.clear();
     m_changed.clear();
     m_modified = false;
     if (wasInsert) {
@@ -989,6 +1019,7 @@ void Query::remove()
     if (m_state == State::Edit) {
         m_state = State::Browse;
         m_buffer.clear();
+    m_original.clear();
         m_changed.clear();
         m_modified = false;
     }

@@ -124,6 +124,8 @@ public:
     // ---- editing
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // True while some value of the row being edited differs from what it held when the edit
+    // began (for a new row: its defaults); a value typed and put back is no change.
     bool isModified() const { return m_modified; }
     void edit();
     void append();          // a new row at the end
@@ -179,6 +181,7 @@ private:
     void reloadRow(int row, qint64 key);
     qint64 keyValue(int row) const;
     void applySettings(Field& field) const;
+    bool differsFromStart() const;
     FieldSettings& settingsFor(const QString& field);
 
     Connection* m_db = nullptr;
@@ -203,5 +206,6 @@ private:
     State m_state = State::Inactive;
     QList<QVariant> m_buffer;
     QList<bool> m_changed;
+    QList<QVariant> m_original;      // the row as the edit began, a new row with its defaults
     bool m_modified = false;
 };

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -35,6 +36,21 @@ public:
         QMessageBox box(toQt(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
+    }
+
+    Choice choose(QWidget* parent, const QString& text, const QString& caption, Icon icon) override
+    {
+        QMessageBox box(toQt(icon), caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("İptal"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return Choice::Yes;
+        case QMessageBox::No: return Choice::No;
+        default: return Choice::Cancel;
+        }
     }
 
     int showModal(QDialog* dialog) override { return dialog->exec(); }

@@ -14,6 +14,7 @@ class DialogService
 {
 public:
     enum class Icon { None, Information, Warning, Question, Error };
+    enum class Choice { Yes, No, Cancel };
 
     virtual ~DialogService() = default;
 
@@ -22,6 +23,9 @@ public:
                          Icon icon = Icon::Information) = 0;
     // A question with the buttons Yes and No; true only for Yes.
     virtual bool question(QWidget* parent, const QString& text, const QString& caption,
+                          Icon icon = Icon::Question) = 0;
+    // A question with the buttons Evet, Hayır and İptal; closing the box counts as İptal.
+    virtual Choice choose(QWidget* parent, const QString& text, const QString& caption,
                           Icon icon = Icon::Question) = 0;
     // Shows a dialog modally and returns its result code (QDialog::Accepted / Rejected).
     virtual int showModal(QDialog* dialog) = 0;

@@ -177,6 +177,20 @@ void LedgerGrid::setEditable(bool editable)
     m_grid->setEditable(editable);
 }
 
+bool LedgerGrid::finishCellEdit()
+{
+    return m_grid->finishCellEdit();
+}
+
+bool LedgerGrid::changeAllowed()
+{
+    if (!m_changeGate || m_changeGate())
+        return true;
+    // The filter bar's check box may already show the refused state.
+    filtersChanged();
+    return false;
+}
+
 void LedgerGrid::setRowIndicator(bool shown)
 {
     m_grid->verticalHeader()->setVisible(shown);
@@ -274,7 +288,7 @@ void LedgerGrid::replaceFilter(const GridColumnFilter* filter, const QString& fi
     filters.removeIf([&](const GridColumnFilter& f) { return sameField(f.field, field); });
     if (filter)
         filters.append(*filter);
-    if (filters == m_filters)
+    if (filters == m_filters || !changeAllowed())
         return;
     m_filters = filters;
     filtersChanged();
@@ -286,7 +300,7 @@ void LedgerGrid::removeColumnFilter(const QString& field) { replaceFilter(nullpt
 
 void LedgerGrid::clearFilter()
 {
-    if (m_filters.isEmpty())
+    if (m_filters.isEmpty() || !changeAllowed())
         return;
     m_filters.clear();
     filtersChanged();
@@ -295,7 +309,7 @@ void LedgerGrid::clearFilter()
 
 void LedgerGrid::setFilterActive(bool active)
 {
-    if (m_filterActive == active)
+    if (m_filterActive == active || !changeAllowed())
         return;
     m_filterActive = active;
     filtersChanged();
@@ -376,7 +390,7 @@ bool LedgerGrid::editCustomFilter(const QString& field)
 
 void LedgerGrid::setSortColumns(const QList<GridSortColumn>& columns)
 {
-    if (m_sort == columns)
+    if (m_sort == columns || !changeAllowed())
         return;
     m_sort = columns;
     showSorting();
@@ -578,6 +592,11 @@ bool LedgerGrid::handleKey(QKeyEvent* event)
     const bool editing = m_grid->isEditingCell();
     if (editing || !q || !q->isOpen())
         return false;
+    if (m_editable && key == Qt::Key_Escape && q->isEditing()) {
+        // The second Esc: the row's edit is undone, and the window is not closed by it.
+        q->cancel();
+        return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         const QModelIndex next = m_grid->nextCell(m_grid->currentIndex());
         if (next.isValid())

@@ -85,8 +85,14 @@ public:
     void setFilteringEnabled(bool enabled);
     void setSortingEnabled(bool enabled);
     // In-place editing: Enter moves to the next cell, a changed row is posted when the person
-    // leaves it, a row being edited survives the focus leaving the grid.
+    // leaves it, a row being edited survives the focus leaving the grid. Esc in a cell undoes
+    // the cell; Esc on a row being edited undoes the row (a new row goes away).
     void setEditable(bool editable);
+    // Closes an open cell editor; false (after the message) when its text cannot be read.
+    bool finishCellEdit();
+    // Asked before a change of the sorting or of the filter is taken: the window lists again on
+    // it and first settles a row being edited. False leaves the grid as it was.
+    void setChangeGate(std::function<bool()> gate) { m_changeGate = std::move(gate); }
     void setRowIndicator(bool shown);
     void setMaxTextLines(int lines);
     void setSingleCellSelection(bool single);
@@ -166,6 +172,7 @@ private:
     int columnIndex(const QString& field) const;
     QString captionOf(const QString& field) const;
     void replaceFilter(const GridColumnFilter* filter, const QString& field);
+    bool changeAllowed();
     void filtersChanged();
     void showSorting();
     void fitColumns();
@@ -185,6 +192,7 @@ private:
     QLabel* m_filterWords = nullptr;
     QList<Footer> m_footers;
     QList<QKeySequence> m_forwardedKeys;
+    std::function<bool()> m_changeGate;
     QList<double> m_weights;    // the columns' share of the width when they are fitted
     bool m_fitting = false;
     bool m_filtering = false;

@@ -2,6 +2,7 @@
 
 #include "data/Query.h"
 #include "ui/DialogService.h"
+#include "ui/ErrorGuard.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,6 +17,8 @@ QWidget* LedgerDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     edit->setFrame(false);
     edit->bind(query, model->fieldAt(index.column()));
     m_editor = edit;
+    m_cellBefore = query->value(model->fieldAt(index.column()));
+    m_rowWasEdited = query->isEditing();
     return edit;
 }
 
@@ -46,11 +49,27 @@ bool LedgerDelegate::refusesToLeave() const
     return true;
 }
 
+void LedgerDelegate::undoCell() const
+{
+    Query* query = m_editor ? m_editor->query() : nullptr;
+    if (!query || !query->isEditing())
+        return;
+    if (!m_rowWasEdited)
+        query->cancel();
+    else
+        guarded(m_editor->window(), [&] { query->setValue(m_editor->fieldName(), m_cellBefore); });
+}
+
 bool LedgerDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<LedgerCellEdit*>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            undoCell();
+            Q_EMIT closeEditor(editor, NoHint);
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             if (refusesToLeave())
                 return true;
@@ -128,6 +147,17 @@ QModelIndex LedgerView::nextCell(const QModelIndex& from) const
             if (!isColumnHidden(column))
                 return model()->index(row, column);
     return QModelIndex();
+}
+
+bool LedgerView::finishCellEdit()
+{
+    LedgerCellEdit* editor = m_delegate->openEditor();
+    if (!editor || state() != EditingState)
+        return true;
+    if (m_delegate->refusesToLeave())
+        return false;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 void LedgerView::paintEvent(QPaintEvent* event)

@@ -45,6 +45,9 @@ public:
     LedgerCellEdit* openEditor() const { return m_editor; }
     // True (after telling the person why) while the open editor holds text that cannot be read.
     bool refusesToLeave() const;
+    // Esc in a cell: the cell gets back the value it had when its editor opened; a row that
+    // was not being edited before is no longer edited.
+    void undoCell() const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -55,6 +58,9 @@ private:
     int m_lines = 1;
     mutable QPointer<LedgerCellEdit> m_editor;
     mutable bool m_telling = false;
+    // The cell as its editor found it.
+    mutable QVariant m_cellBefore;
+    mutable bool m_rowWasEdited = false;
 };
 
 // The 15 pixel row indicator: a triangle at the current row, a star while it is edited.
@@ -87,6 +93,9 @@ public:
     void setEmptyTextShown(bool shown) { m_emptyTextShown = shown; viewport()->update(); }
     // The next cell for Enter: the next visible column, from the last one the next row's first.
     QModelIndex nextCell(const QModelIndex& from) const;
+    // Closes an open cell editor, keeping what it wrote; false (after telling the person why)
+    // when its text cannot be read, and the editor stays.
+    bool finishCellEdit();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

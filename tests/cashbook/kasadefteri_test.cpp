@@ -7,7 +7,9 @@
 #include "printing/ReportPreview.h"
 #include "ui/DataBinding.h"
 #include "ui/DataGrid.h"
+#include "ui/DialogService.h"
 #include "ui/LedgerGrid.h"
+#include "ui/LedgerView.h"
 #include "ui/RadioGroup.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
@@ -254,14 +257,111 @@ TEST_F(CashBookFixture, AMovementWithoutADateIsRefused)
         EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("tarihi boş olamaz")));
         EXPECT_EQ(count(QStringLiteral("KasaHareket")), 1);   // only the incoming ledger's row
         EXPECT_TRUE(out.isEditing());
-        // Listing keeps the row for correction; closing drops it, so the next showing lists.
+        // Listing keeps the row for correction (İptal); closing without saving drops it, so
+        // the next showing lists.
         book->BTNFiltrele->click();
         EXPECT_TRUE(out.isEditing());
+        dialogs.choices = {DialogService::Choice::No};
         book->reject();
         EXPECT_FALSE(out.isEditing());
     });
     show([&] { EXPECT_EQ(book->ADOCikanKasaHareket.recordCount(), 0); });
     EXPECT_EQ(count(QStringLiteral("KasaHareket")), 1);
+}
+
+TEST_F(CashBookFixture, LeavingOrListingWithAChangedRowAsksAndWritesOnlyOnEvet)
+{
+    using Choice = DialogService::Choice;
+    tmp.addMovement(merkez, 0, 100, QStringLiteral("2026-04-01"), QStringLiteral("ilk"));
+    const QString ask = QStringLiteral("Değişiklikler kaydedilsin mi?");
+    const struct { const char* name; std::function<void()> act; std::function<bool()> wentOn; } leaves[] = {
+        {"Kapat", [&] { book->Kapat->click(); }, [&] { return !book->isVisible(); }},
+        {"close box", [&] { book->close(); }, [&] { return !book->isVisible(); }},
+        {"Esc on the window", [&] { QTest::keyClick(book, Qt::Key_Escape); }, [&] { return !book->isVisible(); }},
+        {"Listele", [&] { book->BTNFiltrele->click(); }, [&] { return !book->AdoGirenKasaHareket.isEditing(); }},
+        {"Sonraki Kasa", [&] { book->BitBtn2->click(); }, [&] { return book->DBText1->text() == QStringLiteral("ŞUBE KASA"); }},
+        {"sorting", [&] { book->DBGCxKasaGiren->setSortColumns({{QStringLiteral("Aciklama"), Qt::AscendingOrder}}); },
+         [&] { return book->GirenSiralama == QStringLiteral("[Aciklama] ASC"); }},
+        {"filter", [&] { book->DBGCxKasaCikan->setColumnFilter({QStringLiteral("Aciklama"), {GridFilterCondition::Op::Blank, {}, {}}, std::nullopt, false}); },
+         [&] { return !book->DBGCxKasaCikan->filterText().isEmpty(); }},
+    };
+    const struct { Choice choice; double stored; } answers[] = {
+        {Choice::Yes, 75}, {Choice::No, 100}, {Choice::Cancel, 100}};
+    for (const auto& leave : leaves)
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(leave.name) + " " + std::to_string(int(answer.choice)));
+            tmp.db.execute(QStringLiteral("UPDATE KasaHareket SET Giren=100, Tutar=100"));
+            show([&] {
+                QAbstractItemModel* model = book->DBGCxKasaGiren->view()->model();
+                ASSERT_TRUE(model->setData(model->index(0, 3), QStringLiteral("75"), Qt::EditRole));
+                dialogs.shown.clear();
+                dialogs.choices = {answer.choice};
+                leave.act();
+                EXPECT_EQ(shownTexts(), QStringList{ask});
+                EXPECT_EQ(scalar(QStringLiteral("SELECT Giren FROM KasaHareket WHERE Aciklama='ilk'")).toDouble(), answer.stored);
+                EXPECT_EQ(leave.wentOn(), answer.choice != Choice::Cancel);
+                if (answer.choice == Choice::Cancel) {
+                    // İptal stays with the edit.
+                    EXPECT_TRUE(book->AdoGirenKasaHareket.isEditing());
+                    EXPECT_EQ(book->AdoGirenKasaHareket.asDouble(QStringLiteral("Giren")), 75.0);
+                    book->AdoGirenKasaHareket.cancel();
+                }
+                book->DBGCxKasaGiren->setSortColumns({});
+                book->DBGCxKasaCikan->clearFilter();
+            });
+        }
+    EXPECT_EQ(count(QStringLiteral("KasaHareket")), 1);
+}
+
+TEST_F(CashBookFixture, EscUndoesTheCellThenTheRowThenClosesAndAnUntouchedNewRowIsDropped)
+{
+    tmp.addMovement(merkez, 0, 100, QStringLiteral("2026-04-01"), QStringLiteral("ilk"));
+    show([&] {
+        book->activateWindow();
+        auto* view = qobject_cast<LedgerView*>(book->DBGCxKasaGiren->view());
+        Query& in = book->AdoGirenKasaHareket;
+        // Enter leaves a cell towards the next one, whose editor then opens.
+        auto typeIntoCell = [&](int column, const QString& text, Qt::Key end) {
+            view->setFocus();
+            if (!view->isEditingCell()) {
+                view->setCurrentIndex(view->model()->index(0, column));
+                view->edit(view->currentIndex());
+            }
+            QLineEdit* editor = view->ledgerDelegate()->openEditor();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_EQ(view->currentIndex().column(), column);
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, end);
+        };
+        // Esc in a cell undoes that cell only: the description typed before stays.
+        typeIntoCell(2, QStringLiteral("kira"), Qt::Key_Return);
+        typeIntoCell(3, QStringLiteral("75"), Qt::Key_Escape);
+        EXPECT_FALSE(view->isEditingCell());
+        ASSERT_TRUE(in.isEditing());
+        EXPECT_EQ(in.asDouble(QStringLiteral("Giren")), 100.0);
+        EXPECT_EQ(in.asString(QStringLiteral("Aciklama")), QStringLiteral("kira"));
+        // The second Esc undoes the row; the window stays.
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_FALSE(in.isEditing());
+        EXPECT_EQ(in.asString(QStringLiteral("Aciklama")), QStringLiteral("ilk"));
+        EXPECT_TRUE(book->isVisible());
+        // A cell typed into and undone leaves a row that was not being edited as it was.
+        typeIntoCell(3, QStringLiteral("75"), Qt::Key_Escape);
+        EXPECT_FALSE(in.isEditing());
+
+        // A new row nothing was typed into goes away without a question, wherever the person goes.
+        Query& out = book->ADOCikanKasaHareket;
+        Q_EMIT book->DBGCxKasaCikan->newItemRowClicked();
+        ASSERT_EQ(out.state(), Query::State::Insert);
+        book->BTNFiltrele->click();
+        Q_EMIT book->DBGCxKasaCikan->newItemRowClicked();
+        QTest::keyClick(view, Qt::Key_Escape);   // nothing edited in the incoming grid: the window closes
+        EXPECT_FALSE(book->isVisible());
+        EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("kaydedilsin")).isEmpty());
+    });
+    EXPECT_EQ(count(QStringLiteral("KasaHareket")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Giren FROM KasaHareket")).toDouble(), 100.0);
 }
 
 TEST_F(CashBookFixture, PreviousAndNextStopAtTheEnds)

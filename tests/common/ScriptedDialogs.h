@@ -20,6 +20,8 @@ public:
 
     // Answers for the next questions, in order; a question beyond the script is answered No.
     std::deque<bool> answers;
+    // Answers for the next Evet / Hayır / İptal questions; beyond the script they are İptal.
+    std::deque<Choice> choices;
     // Called for each modal showing with the dialog; returns the dialog's result.
     std::function<int(QDialog*)> onModal;
     // Answers for the next colour and file dialogs, in order; beyond the script they are
@@ -50,6 +52,12 @@ public:
         bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+
+    Choice choose(QWidget*, const QString& text, const QString& caption, Icon) override
+    {
+        shown.append({QStringLiteral("choice"), caption, text});
+        return next(choices).value_or(Choice::Cancel);
     }
 
     std::optional<QColor> chooseColour(QWidget*, const QColor& initial) override

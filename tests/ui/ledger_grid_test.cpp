@@ -9,6 +9,7 @@
 #include "ui/GridFilterPopup.h"
 #include "ui/LedgerGrid.h"
 #include "ui/LedgerHeader.h"
+#include "ui/LedgerView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,6 +304,54 @@ TEST_F(LedgerGridFixture, InPlaceEditRefusesAnUnreadableAmountAndPostsTheRowOnLe
     EXPECT_EQ(q->recNo(), 1);
     EXPECT_EQ(tmp.db.scalar(QStringLiteral("SELECT Giren FROM KasaHareket WHERE Aciklama='Kira'")).toDouble(), 1234.5);
     EXPECT_EQ(grid.filterText(), QString());
+}
+
+TEST_F(LedgerGridFixture, EscUndoesTheCellThenDropsTheNewRowAndWritesNothing)
+{
+    grid.setEditable(true);
+    grid.show();
+    grid.activateWindow();
+    auto* view = qobject_cast<LedgerView*>(grid.view());
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(q->recordCount() - 1, 1));
+    QTest::keyClick(view, Qt::Key_Down);   // a new row after the last one
+    ASSERT_EQ(q->state(), Query::State::Insert);
+    const int rows = q->recordCount();
+    QTest::keyClick(view, Qt::Key_Y);   // a typed key opens the cell's editor
+    ASSERT_TRUE(view->isEditingCell());
+    QTest::keyClicks(view->ledgerDelegate()->openEditor(), QStringLiteral("eni"));
+    EXPECT_EQ(q->asString(QStringLiteral("Aciklama")), QStringLiteral("yeni"));
+    QTest::keyClick(view->ledgerDelegate()->openEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isEditingCell());
+    EXPECT_EQ(q->state(), Query::State::Insert);
+    EXPECT_TRUE(q->isNull(QStringLiteral("Aciklama")));
+    EXPECT_FALSE(q->isModified());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(q->state(), Query::State::Browse);
+    EXPECT_EQ(q->recordCount(), rows - 1);
+    EXPECT_EQ(tmp.db.scalar(QStringLiteral("SELECT COUNT(*) FROM KasaHareket")).toInt(), 5);
+}
+
+TEST_F(LedgerGridFixture, AGateKeepsTheSortingAndFilterAsTheyWere)
+{
+    bool allow = false;
+    int asked = 0;
+    grid.setChangeGate([&] { ++asked; return allow; });
+    QSignalSpy sorted(&grid, &LedgerGrid::sortingChanged);
+    QSignalSpy filtered(&grid, &LedgerGrid::filterChanged);
+    grid.setSortColumns({{QStringLiteral("Aciklama"), Qt::DescendingOrder}});
+    grid.setColumnFilter(one("Aciklama", Op::Equal, QStringLiteral("Kira")));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(grid.sortColumns().isEmpty());
+    EXPECT_TRUE(grid.filterText().isEmpty());
+    EXPECT_EQ(sorted.count() + filtered.count(), 0);
+    allow = true;
+    grid.setColumnFilter(one("Aciklama", Op::Equal, QStringLiteral("Kira")));
+    allow = false;
+    grid.filterBarCheck()->click();   // switching the filter off is refused too
+    EXPECT_TRUE(grid.filterBarCheck()->isChecked());
+    EXPECT_FALSE(grid.filterText().isEmpty());
+    EXPECT_EQ(filtered.count(), 1);
 }
 
 TEST_F(LedgerGridFixture, NewItemRowShowsOnlyOverAnEmptySet)
