@@ -68,6 +68,9 @@ bool keywordAt(const QString& s, int i, QLatin1String word)
 
 enum class Target { Sqlite, Postgres };
 
+const QLatin1String kServerSumOpen("(sum(round((");
+const QLatin1String kServerSumClose(")::numeric,2))::float8)");
+
 // Words that are SQL, never a column: an operand of LIKE can't be one, and only these (or an
 // opening bracket or a comma) may stand before LIKE's left operand on the server.
 bool isKeyword(const QString& lower)
@@ -114,6 +117,7 @@ private:
     Span last;          // the last operand written
     Span lastWord;      // the last word written
     QList<int> groups;  // where each open bracket's operand starts in out (a call starts at its name)
+    QStringList closers;  // what each open bracket closes with: ')' unless a call was rewritten
 
     bool server() const { return target == Target::Postgres; }
 
@@ -219,10 +223,11 @@ private:
         } else if (c == QLatin1Char('(')) {
             // f(x) is one operand from its name on
             groups.append(lastWord.end == at && !lastWord.keyword ? lastWord.start : at);
+            closers.append(QStringLiteral(")"));
             out += c;
             ++i;
         } else if (c == QLatin1Char(')')) {
-            out += c;
+            out += closers.isEmpty() ? QStringLiteral(")") : closers.takeLast();
             ++i;
             if (!groups.isEmpty())
                 last = {groups.takeLast(), int(out.size()), false};
@@ -264,6 +269,8 @@ private:
                 return;
             }
         }
+        if (server() && lower == QLatin1String("sum") && previous != QLatin1String("as") && exactSum(at))
+            return;
         // char(35), which textLiteral writes for '#', is chr(35) on the server
         const bool chr = server() && lower == QLatin1String("char") && i < n && in[i] == QLatin1Char('(')
                          && previous != QLatin1String("as");
@@ -271,6 +278,22 @@ private:
         const bool keyword = isKeyword(lower);
         lastWord = {at, int(out.size()), keyword};
         operand(at, keyword);
+    }
+
+    // Sum(x) on the server adds each amount rounded to the kuruş as the program shows it
+    // (15 significant digits, then half away from zero: what round(x::numeric, 2) does) and
+    // gives a double as the file's engine does. Sum(DISTINCT x) stays the engine's own.
+    bool exactSum(int at)
+    {
+        const int open = skipSpace(i);
+        if (open >= n || in[open] != QLatin1Char('(') || keywordAt(in, skipSpace(open + 1), QLatin1String("distinct")))
+            return false;
+        out += kServerSumOpen;
+        i = open + 1;
+        groups.append(at);
+        closers.append(kServerSumClose);
+        lastWord = {};
+        return true;
     }
 
     QString folded(const QString& operandText) const
@@ -565,6 +588,11 @@ QString toSqlite(const QString& statement)
 QString toPostgres(const QString& statement)
 {
     return orderNullsAsFile(nameExpressions(Translator(statement, Target::Postgres).run(), Target::Postgres));
+}
+
+QString serverMoneySum(const QString& operand)
+{
+    return kServerSumOpen + operand + kServerSumClose;
 }
 
 QString textLiteral(const QString& text)

@@ -276,6 +276,32 @@ TEST_F(LedgerGridFixture, DropDownListsTheDatabaseValuesAndTheCustomDialogBuilds
     EXPECT_EQ(listed(), QStringList({"Kira", "Maaş", "ışık", ""}));
 }
 
+TEST_F(LedgerGridFixture, InPlaceEditRefusesAnAmountOutOfRange)
+{
+    grid.setEditable(true);
+    grid.show();
+    grid.activateWindow();
+    QAbstractItemView* view = grid.view();
+    const QVariant before = q->value(QStringLiteral("Giren"));
+    for (const char* typed : {"1E20", "1.000.000.000.000", "-1000000000000"}) {
+        SCOPED_TRACE(typed);
+        dialogs.shown.clear();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 2));   // Kira's amount
+        view->edit(view->currentIndex());
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_EQ(dialogs.texts().first(), amountErrorText(QStringLiteral("Giren"), QString::fromLatin1(typed)));
+        EXPECT_FALSE(dialogs.texts().first().contains(QStringLiteral("okunamadı")));
+        EXPECT_EQ(q->value(QStringLiteral("Giren")), before);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
 TEST_F(LedgerGridFixture, InPlaceEditRefusesAnUnreadableAmountAndPostsTheRowOnLeavingIt)
 {
     grid.setEditable(true);
