@@ -30,6 +30,22 @@ const char* kLedger = R"xml(<report>
 
 double amount(int i) { return i % 2 == 0 ? 10.0 * (i + 1) : double(i + 1); }
 
+// The ledger prepared over a data set; the report holds the bands the pages point into.
+struct PreparedLedger
+{
+    std::unique_ptr<Report> report = std::make_unique<Report>();
+    PreparedReport pages;
+};
+PreparedLedger prepareLedger(MemoryReportDataSet* rows)
+{
+    PreparedLedger out;
+    out.report->setLocale(fixtures::turkish());
+    out.report->registerDataSet(rows);
+    out.report->loadFromXml(kLedger, QStringLiteral("ledger"));
+    out.pages = out.report->prepare();
+    return out;
+}
+
 } // namespace
 
 TEST(ReportLayout, BuiltInBreaksPagesWithFooterReservedAndHeaderRepeated)
@@ -92,11 +108,8 @@ TEST(ReportLayout, PageSumsCarryForwardAndGroupSubtotals)
         m->appendRow({i + 1, i < 40 ? 1 : 2, i < 40 ? QStringLiteral("MERKEZ") : QStringLiteral("ŞUBE"), 0,
                       QString(), QString(), QDate(2026, 1, 1), QStringLiteral("R%1").arg(i + 1), amount(i)});
     m->setCurrentRow(5);
-    Report r;
-    r.setLocale(fixtures::turkish());
-    r.registerDataSet(m.get());
-    r.loadFromXml(kLedger, QStringLiteral("ledger"));
-    const PreparedReport p = r.prepare();
+    const PreparedLedger ledger = prepareLedger(m.get());
+    const PreparedReport& p = ledger.pages;
     ASSERT_GT(p.pageCount(), 2);
 
     double running = 0;
@@ -446,11 +459,8 @@ TEST(ReportLayout, CarriedSumsAndTheTotalAgreeToTheKurus)
     for (int i = 0; i < rows; ++i)
         m->appendRow({i + 1, 1, QStringLiteral("MERKEZ"), 0, QString(), QString(), QDate(2026, 1, 1),
                       QStringLiteral("R%1").arg(i + 1), 9999999999.99});
-    Report r;
-    r.setLocale(fixtures::turkish());
-    r.registerDataSet(m.get());
-    r.loadFromXml(kLedger, QStringLiteral("ledger"));
-    const PreparedReport p = r.prepare();
+    const PreparedLedger ledger = prepareLedger(m.get());
+    const PreparedReport& p = ledger.pages;
     ASSERT_GT(p.pageCount(), 2);
 
     const auto kurusOf = [](const QString& text) { return std::llround(fixtures::turkish().toDouble(text) * 100); };
