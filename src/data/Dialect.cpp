@@ -68,8 +68,7 @@ bool keywordAt(const QString& s, int i, QLatin1String word)
 
 enum class Target { Sqlite, Postgres };
 
-const QLatin1String kServerSumOpen("(sum(round((");
-const QLatin1String kServerSumClose(")::numeric,2))::float8)");
+
 
 // Words that are SQL, never a column: an operand of LIKE can't be one, and only these (or an
 // opening bracket or a comma) may stand before LIKE's left operand on the server.
@@ -117,7 +116,7 @@ private:
     Span last;          // the last operand written
     Span lastWord;      // the last word written
     QList<int> groups;  // where each open bracket's operand starts in out (a call starts at its name)
-    QStringList closers;  // what each open bracket closes with: ')' unless a call was rewritten
+    QList<int> sumOperands;  // per open bracket: where a rewritten Sum's operand starts in out, or -1
 
     bool server() const { return target == Target::Postgres; }
 
@@ -223,11 +222,18 @@ private:
         } else if (c == QLatin1Char('(')) {
             // f(x) is one operand from its name on
             groups.append(lastWord.end == at && !lastWord.keyword ? lastWord.start : at);
-            closers.append(QStringLiteral(")"));
+            sumOperands.append(-1);
             out += c;
             ++i;
         } else if (c == QLatin1Char(')')) {
-            out += closers.isEmpty() ? QStringLiteral(")") : closers.takeLast();
+            const int operandStart = sumOperands.isEmpty() ? -1 : sumOperands.takeLast();
+            if (operandStart >= 0) {
+                const QString operand = out.mid(operandStart);
+                out.truncate(groups.last());
+                out += serverMoneySum(operand);
+            } else {
+                out += c;
+            }
             ++i;
             if (!groups.isEmpty())
                 last = {groups.takeLast(), int(out.size()), false};
@@ -280,18 +286,16 @@ private:
         operand(at, keyword);
     }
 
-    // Sum(x) on the server adds each amount rounded to the kuruş as the program shows it
-    // (15 significant digits, then half away from zero: what round(x::numeric, 2) does) and
-    // gives a double as the file's engine does. Sum(DISTINCT x) stays the engine's own.
+    // Sum(x) on the server becomes serverMoneySum(x) once its bracket closes.
+    // Sum(DISTINCT x) stays the engine's own.
     bool exactSum(int at)
     {
         const int open = skipSpace(i);
         if (open >= n || in[open] != QLatin1Char('(') || keywordAt(in, skipSpace(open + 1), QLatin1String("distinct")))
             return false;
-        out += kServerSumOpen;
         i = open + 1;
         groups.append(at);
-        closers.append(kServerSumClose);
+        sumOperands.append(int(out.size()));
         lastWord = {};
         return true;
     }
@@ -592,7 +596,14 @@ QString toPostgres(const QString& statement)
 
 QString serverMoneySum(const QString& operand)
 {
-    return kServerSumOpen + operand + kServerSumClose;
+    // Each amount as the amount formats round it (15 significant digits, then half away from
+    // zero: round(x::numeric, 2)). Decimal arithmetic is slow on the server, so an amount that
+    // is not near a half kuruş is rounded in floating point, where both ways agree, and the
+    // kuruş are added as whole numbers.
+    const QString x = QLatin1Char('(') + operand + QLatin1Char(')');
+    return QStringLiteral("(sum(CASE WHEN abs(%1) < 1e12 AND abs(abs(%1*100) - trunc(abs(%1*100)) - 0.5) > 0.06 "
+                          "THEN round(%1*100)::int8 ELSE (round(%1::numeric,2)*100)::int8 END)/100)::float8")
+        .arg(x);
 }
 
 QString textLiteral(const QString& text)

@@ -38,25 +38,35 @@ qint64 decimalKurus(double magnitude)
     return qint64(first15 / unit + (first15 % unit * 2 >= unit ? 1 : 0));
 }
 
-} // namespace
-
-std::optional<Money> Money::fromDouble(double value)
+// The kuruş of a stored amount, false when it has none. Plain arithmetic: it runs for every
+// row the engine sums.
+bool toKurus(double value, qint64& kurus)
 {
-    if (!std::isfinite(value))
-        return std::nullopt;
     const double magnitude = std::fabs(value);
-    if (magnitude >= 9.2e16)
-        return std::nullopt;
+    if (!(magnitude < 9.2e16))   // NaN too
+        return false;
     // Below 10^12 liras the 15-digit rounding moves an amount by at most 0,05 kuruş: away
     // from the half kuruş the plain product rounds the same, and far faster.
     const double scaled = magnitude * 100;
     const double whole = std::floor(scaled);
-    qint64 kurus;
-    if (magnitude < 1e12 && std::fabs(scaled - whole - 0.5) > 0.06)
-        kurus = qint64(whole) + (scaled - whole > 0.5 ? 1 : 0);
+    const double fraction = scaled - whole;
+    if (magnitude < 1e12 && (fraction < 0.44 || fraction > 0.56))
+        kurus = qint64(whole) + (fraction > 0.5 ? 1 : 0);
     else
         kurus = decimalKurus(magnitude);
-    return Money(value < 0 ? -kurus : kurus);
+    if (value < 0)
+        kurus = -kurus;
+    return true;
+}
+
+} // namespace
+
+std::optional<Money> Money::fromDouble(double value)
+{
+    qint64 kurus = 0;
+    if (!toKurus(value, kurus))
+        return std::nullopt;
+    return Money(kurus);
 }
 
 std::optional<Money> Money::plus(Money other) const
@@ -69,13 +79,12 @@ std::optional<Money> Money::plus(Money other) const
 
 void MoneySum::add(double value)
 {
+    qint64 kurus = 0, sum = 0;
+    if (m_exact && toKurus(value, kurus) && !__builtin_add_overflow(m_kurus, kurus, &sum)) {
+        m_kurus = sum;
+        return;
+    }
     if (m_exact) {
-        const std::optional<Money> amount = Money::fromDouble(value);
-        const std::optional<Money> sum = amount ? Money::fromKurus(m_kurus).plus(*amount) : std::nullopt;
-        if (sum) {
-            m_kurus = sum->kurus();
-            return;
-        }
         m_inexact = Money::fromKurus(m_kurus).toDouble();
         m_exact = false;
     }
