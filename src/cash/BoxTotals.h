@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "values/Money.h"
+
 class Query;
 
 // A cash box's money position, always derived from its movements: total in (the sum of
@@ -42,7 +44,7 @@ public:
     QVariant totalOutValue() const { return m_out; }
     double totalIn() const { return m_in.toDouble(); }
     double totalOut() const { return m_out.toDouble(); }
-    double remaining() const { return totalIn() - totalOut(); }
+    double remaining() const { return amountDifference(totalIn(), totalOut()); }
     // Whether the last run wrote the box row.
     bool wroteBoxRow() const { return m_wrote; }
 

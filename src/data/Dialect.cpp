@@ -68,6 +68,8 @@ bool keywordAt(const QString& s, int i, QLatin1String word)
 
 enum class Target { Sqlite, Postgres };
 
+
+
 // Words that are SQL, never a column: an operand of LIKE can't be one, and only these (or an
 // opening bracket or a comma) may stand before LIKE's left operand on the server.
 bool isKeyword(const QString& lower)
@@ -114,6 +116,7 @@ private:
     Span last;          // the last operand written
     Span lastWord;      // the last word written
     QList<int> groups;  // where each open bracket's operand starts in out (a call starts at its name)
+    QList<int> sumOperands;  // per open bracket: where a rewritten Sum's operand starts in out, or -1
 
     bool server() const { return target == Target::Postgres; }
 
@@ -219,10 +222,18 @@ private:
         } else if (c == QLatin1Char('(')) {
             // f(x) is one operand from its name on
             groups.append(lastWord.end == at && !lastWord.keyword ? lastWord.start : at);
+            sumOperands.append(-1);
             out += c;
             ++i;
         } else if (c == QLatin1Char(')')) {
-            out += c;
+            const int operandStart = sumOperands.isEmpty() ? -1 : sumOperands.takeLast();
+            if (operandStart >= 0) {
+                const QString operand = out.mid(operandStart);
+                out.truncate(groups.last());
+                out += serverMoneySum(operand);
+            } else {
+                out += c;
+            }
             ++i;
             if (!groups.isEmpty())
                 last = {groups.takeLast(), int(out.size()), false};
@@ -264,6 +275,8 @@ private:
                 return;
             }
         }
+        if (server() && lower == QLatin1String("sum") && previous != QLatin1String("as") && exactSum(at))
+            return;
         // char(35), which textLiteral writes for '#', is chr(35) on the server
         const bool chr = server() && lower == QLatin1String("char") && i < n && in[i] == QLatin1Char('(')
                          && previous != QLatin1String("as");
@@ -271,6 +284,20 @@ private:
         const bool keyword = isKeyword(lower);
         lastWord = {at, int(out.size()), keyword};
         operand(at, keyword);
+    }
+
+    // Sum(x) on the server becomes serverMoneySum(x) once its bracket closes.
+    // Sum(DISTINCT x) stays the engine's own.
+    bool exactSum(int at)
+    {
+        const int open = skipSpace(i);
+        if (open >= n || in[open] != QLatin1Char('(') || keywordAt(in, skipSpace(open + 1), QLatin1String("distinct")))
+            return false;
+        i = open + 1;
+        groups.append(at);
+        sumOperands.append(int(out.size()));
+        lastWord = {};
+        return true;
     }
 
     QString folded(const QString& operandText) const
@@ -565,6 +592,18 @@ QString toSqlite(const QString& statement)
 QString toPostgres(const QString& statement)
 {
     return orderNullsAsFile(nameExpressions(Translator(statement, Target::Postgres).run(), Target::Postgres));
+}
+
+QString serverMoneySum(const QString& operand)
+{
+    // Each amount as the amount formats round it (15 significant digits, then half away from
+    // zero: round(x::numeric, 2)). Decimal arithmetic is slow on the server, so an amount that
+    // is not near a half kuruş is rounded in floating point, where both ways agree, and the
+    // kuruş are added as whole numbers.
+    const QString x = QLatin1Char('(') + operand + QLatin1Char(')');
+    return QStringLiteral("(sum(CASE WHEN abs(%1) < 1e12 AND abs(abs(%1*100) - trunc(abs(%1*100)) - 0.5) > 0.06 "
+                          "THEN round(%1*100)::int8 ELSE (round(%1::numeric,2)*100)::int8 END)/100)::float8")
+        .arg(x);
 }
 
 QString textLiteral(const QString& text)

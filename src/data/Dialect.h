@@ -21,7 +21,13 @@ QString toSqlite(const QString& statement);
 // the statement names one. LIKE is rewritten only where its sides are plain: a name, a literal,
 // a parameter, a call or a bracket on the left (after WHERE, AND, OR, NOT, '(' or ','), and on the
 // right such operands joined by || + - * /; any other shape throws DbError (Syntax).
+// Sum(x) there adds each amount rounded to the kuruş (see serverMoneySum).
 QString toPostgres(const QString& statement);
+
+// The server's sum of an amount expression, exact to the kuruş: each value rounded as the
+// amount formats round it (15 significant digits, then half away from zero), added as
+// decimals, given back as a double; empty (NULL) when no row has a value, as sum() is.
+QString serverMoneySum(const QString& operand);
 
 // A text value as a text literal of the dialect the windows write: 'it''s'. It stays plain
 // text through FncSQLMetinDuzelt and toSqlite whatever it holds: a '#' is written as

@@ -1,21 +1,12 @@
 #include "data/StepwiseSums.h"
 
 #include "data/DbError.h"
+#include "data/Dialect.h"
 #include "data/Query.h"
 
 #include <QTimer>
 #include <climits>
-#include <cmath>
 #include <optional>
-
-void StepwiseSums::Sum::add(double value)
-{
-    // Neumaier's summation: the low digits lost by each addition are kept and added back.
-    const double next = total + value;
-    compensation += std::fabs(total) >= std::fabs(value) ? (total - next) + value : (value - next) + total;
-    total = next;
-    any = true;
-}
 
 StepwiseSums::StepwiseSums(Connection* db, QObject* parent) : QObject(parent), m_db(db)
 {
@@ -38,7 +29,7 @@ void StepwiseSums::start(const QStringList& sql)
         QStringList names, sums;
         for (int c = 1; c <= columns; ++c) {
             names << QStringLiteral("s%1").arg(c);
-            sums << QStringLiteral("sum(s%1)").arg(c);
+            sums << Dialect::serverMoneySum(QStringLiteral("s%1").arg(c));
         }
         reader = std::make_unique<Statement>(*m_db, QStringLiteral("SELECT %1 FROM (%2) AS listed(%3)")
                                                         .arg(sums.join(QLatin1Char(',')), listing, names.join(QLatin1Char(','))));
@@ -52,7 +43,7 @@ QVariantList StepwiseSums::sums() const
 {
     QVariantList values;
     for (const Sum& s : m_sums)
-        values << (s.any ? QVariant(s.total + s.compensation) : QVariant());
+        values << (s.any ? QVariant(s.sum.value()) : QVariant());
     return values;
 }
 

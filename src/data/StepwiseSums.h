@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "values/Money.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,7 +13,7 @@
 // its events: a window over millions of movements shows its first screen before its sums are
 // in. The statement lists the amounts to sum ("Select Giren, Cikan From KasaHareket Where ...").
 // A sum is empty when no row has a value in its column, as the engine's Sum() is; the rows are
-// added with compensation, so a sum of millions of kuruş amounts does not drift.
+// added in kuruş, as the engine's Sum() adds them, so the two agree to the kuruş.
 class StepwiseSums : public QObject, private PendingRead
 {
     Q_OBJECT
@@ -37,10 +38,13 @@ Q_SIGNALS:
 private:
     struct Sum
     {
-        double total = 0;
-        double compensation = 0;
+        MoneySum sum;
         bool any = false;
-        void add(double value);
+        void add(double value)
+        {
+            sum.add(value);
+            any = true;
+        }
     };
 
     void addRows(int rows);

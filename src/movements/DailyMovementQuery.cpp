@@ -3,6 +3,7 @@
 #include "data/Dialect.h"
 #include "data/SqlText.h"
 #include "values/DisplayFormat.h"
+#include "values/Money.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ QStringList DailyMovementQuery::amountsSql() const
 QVariantList DailyMovementQuery::totals(const QVariantList& sums)
 {
     const QVariant in = sums.value(0), out = sums.value(1);
-    const QVariant left = in.isNull() || out.isNull() ? QVariant() : QVariant(in.toDouble() - out.toDouble());
+    const QVariant left = in.isNull() || out.isNull() ? QVariant() : QVariant(amountDifference(in.toDouble(), out.toDouble()));
     return {in, out, left};
 }
 

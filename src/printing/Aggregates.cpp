@@ -14,7 +14,7 @@ void Accumulator::add(const QVariant& v)
         m_min = d;
     if (m_values == 0 || d > m_max)
         m_max = d;
-    m_sum += d;
+    m_sum.add(d);
     ++m_values;
 }
 
@@ -26,7 +26,7 @@ void Accumulator::merge(const Accumulator& o)
         if (m_values == 0 || o.m_max > m_max)
             m_max = o.m_max;
     }
-    m_sum += o.m_sum;
+    m_sum.merge(o.m_sum);
     m_rows += o.m_rows;
     m_values += o.m_values;
 }
@@ -34,9 +34,9 @@ void Accumulator::merge(const Accumulator& o)
 QVariant Accumulator::result(AggregateKind k) const
 {
     switch (k) {
-    case AggregateKind::Sum: return m_sum;
+    case AggregateKind::Sum: return m_sum.value();
     case AggregateKind::Count: return double(m_rows);
-    case AggregateKind::Avg: return m_values ? m_sum / m_values : 0.0;
+    case AggregateKind::Avg: return m_values ? m_sum.value() / m_values : 0.0;
     case AggregateKind::Min: return m_values ? QVariant(m_min) : QVariant();
     case AggregateKind::Max: return m_values ? QVariant(m_max) : QVariant();
     }

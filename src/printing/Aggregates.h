@@ -2,6 +2,7 @@
 
 #include "printing/Expression.h"
 #include "printing/ReportTemplate.h"
+#include "values/Money.h"
 
 #include <QHash>
 #include <QVariant>
@@ -23,7 +24,8 @@ public:
     QVariant result(AggregateKind kind) const;
 
 private:
-    double m_sum = 0;
+    // Sums are of amounts: added in kuruş, so a page's carried sum and the final total agree.
+    MoneySum m_sum;
     int m_rows = 0;
     int m_values = 0;  // rows with a value
     double m_min = 0;

@@ -1,8 +1,9 @@
 #include "values/DisplayFormat.h"
 
+#include "values/Money.h"
+
 #include <QList>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -469,79 +470,12 @@ std::optional<QString> formatReportNumber(const QString& format, double value, c
 
 std::optional<double> parseAmount(const QString& text, const QLocale& locale)
 {
-    const QString s = text.trimmed();
-    const QString group = locale.groupSeparator();
-    const QString point = locale.decimalPoint();
-    const int n = int(s.size());
-    int i = 0;
-    std::string plain;
-
-    if (i < n && (s[i] == u'+' || s[i] == u'-' || s[i] == QChar(0x2212))) {
-        if (s[i] != u'+')
-            plain += '-';
-        ++i;
-    }
-    // Integer digits, with group separators only between whole groups of three.
-    int digitsInGroup = 0;
-    bool grouped = false;
-    int intDigits = 0;
-    while (i < n) {
-        if (s[i] >= u'0' && s[i] <= u'9') {
-            plain += char(s[i].unicode());
-            ++digitsInGroup;
-            ++intDigits;
-            ++i;
-        } else if (!group.isEmpty() && s.mid(i, group.size()) == group) {
-            if (digitsInGroup == 0 || digitsInGroup > 3 || (grouped && digitsInGroup != 3))
-                return std::nullopt;
-            grouped = true;
-            digitsInGroup = 0;
-            i += int(group.size());
-        } else {
-            break;
-        }
-    }
-    if (grouped && digitsInGroup != 3)
-        return std::nullopt;
-
-    int fracDigits = 0;
-    if (i < n && s.mid(i, point.size()) == point) {
-        i += int(point.size());
-        plain += '.';
-        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
-            plain += char(s[i].unicode());
-            ++fracDigits;
-            ++i;
-        }
-    }
-    if (intDigits + fracDigits == 0)
-        return std::nullopt;
-
-    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
-        plain += 'e';
-        ++i;
-        if (i < n && (s[i] == u'+' || s[i] == u'-'))
-            plain += char(s[i++].unicode());
-        int expDigits = 0;
-        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
-            plain += char(s[i++].unicode());
-            ++expDigits;
-        }
-        if (expDigits == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-
-    double value = 0;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return readAmount(text, locale).value;
 }
 
 QString amountErrorText(const QString& caption, const QString& text)
 {
-    return QStringLiteral("%1 bölümüne yazılan \"%2\" bir sayı olarak okunamadı.\rOndalık ayıracı olarak virgül kullanınız (örnek: 1.234,50).")
-        .arg(caption, text);
+    // The edits drop blanks before reading ("1.250 ,00"), so the reason is read the same way.
+    const AmountRefusal why = readAmount(QString(text).remove(QLatin1Char(' ')), displayLocale()).refusal;
+    return amountRefusalText(why, caption, text);
 }

@@ -83,10 +83,9 @@ QChar timeSeparator(const QLocale& locale);
 // edit mask gives an empty Qt mask (no mask).
 QString toQtInputMask(const QString& editMask, const QLocale& locale = displayLocale());
 
-// Reads an amount typed by a person: optional blanks around, an optional sign, digits with
-// the locale's decimal separator, grouping separators only between correct groups of three
-// integer digits ("1.234.567,5" but not "1.2345" nor "12.34"), an optional exponent
-// ("1,5E3"). Returns nothing for anything else (empty, letters, "1,2,3", "12a", overflow).
+// Reads an amount typed by a person as readAmount (values/Money.h) does: no exponent, nothing
+// beyond 999.999.999.999,99 either way. Returns nothing for anything else (empty, letters,
+// "1,2,3", "12a", "1E20").
 std::optional<double> parseAmount(const QString& text, const QLocale& locale = displayLocale());
-// The message for an amount that parseAmount cannot read, naming the field and the text.
+// The message for an amount that parseAmount refuses, naming the field, the text and why.
 QString amountErrorText(const QString& caption, const QString& text);

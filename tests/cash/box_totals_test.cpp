@@ -48,7 +48,8 @@ TEST_F(TotalsFixture, StoredVariantCountsEmptySumsAsZeroAndKeepsNegativeBalances
     const QList<TotalsCase> cases = {
         {"no movements", {}, QVariant(), QVariant(), 0.0},
         {"only money in, Cikan empty", {{0, 100.0, true}, {0, 50.25, true}}, 150.25, QVariant(), 150.25},
-        {"more out than in", {{0, 0.1, false}, {1, 0.3, false}}, 0.1, 0.3, 0.1 - 0.3},
+        // to the kuruş, not 0,1 - 0,3 of floating point (-0,19999999999999998)
+        {"more out than in", {{0, 0.1, false}, {1, 0.3, false}}, 0.1, 0.3, -0.2},
     };
     for (const TotalsCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,6 +134,9 @@ TEST_F(EntryFixture, EmptyUnreadableAndZeroAmounts)
         {"", "Tutar bölümünü boş girdiniz", 0, ""},
         {"1,2,3", "Tutar bölümüne yazılan \"1,2,3\" bir sayı olarak okunamadı.", 0, "1,2,3"},
         {"0", "Kasa Hareket Tutarı 0 (Sıfır) Olamaz", 1, " ,00"},
+        // Beyond what a receipt can spell out in words: refused, never stored.
+        {"1E20", "Tutar bölümüne yazılan \"1E20\" kabul edilmedi: tutar üslü (E'li) yazılamaz.", 0, "1E20"},
+        {"1.000.000.000.000", "Tutar bölümüne yazılan \"1.000.000.000.000\" çok büyük.", 0, "1.000.000.000.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -82,4 +82,30 @@ TEST_F(StepwiseSumsTest, SmallAmountsBesideLargeOnesAreNotLost)
     EXPECT_NEAR(sums.sums().value(0).toDouble(), 0.03, 1e-9);
 }
 
+// A thousand of the largest amounts: the engine's Sum() of the windows' statements and the
+// stepwise sums both add kuruş, so they agree exactly with each other and with the paper.
+TEST_F(StepwiseSumsTest, EngineAndStepwiseSumsAreExactToTheKurus)
+{
+    t.db.execute(QStringLiteral("DELETE FROM KasaHareket"));
+    {
+        Transaction tx(t.db);
+        for (int i = 0; i < 1000; ++i)
+            t.addMovement(1, 0, 9999999999.99, QStringLiteral("2026-03-01"));
+        t.addMovement(1, 1, 1.005, QStringLiteral("2026-03-01"));   // shown as 1,01
+        tx.commit();
+    }
+    const QVariant engine = t.db.scalar(t.db.translate(
+        QStringLiteral("Select Sum(Giren), Sum(Cikan), Sum(Giren)-Sum(Cikan) from KasaHareket Where KasaKodu=1")));
+    ASSERT_FALSE(engine.isNull());
+    EXPECT_EQ(engine.toDouble(), 9999999999990.0);
+    EXPECT_EQ(t.db.scalar(t.db.translate(QStringLiteral("Select Sum(Cikan) from KasaHareket"))).toDouble(), 1.01);
+    EXPECT_TRUE(t.db.scalar(t.db.translate(QStringLiteral("Select Sum(Giren) from KasaHareket Where KasaKodu=9"))).isNull());
+
+    StepwiseSums sums(&t.db);
+    sums.start({QStringLiteral("Select Giren, Cikan from KasaHareket")});
+    sums.finish();
+    EXPECT_EQ(sums.sums().value(0).toDouble(), 9999999999990.0);
+    EXPECT_EQ(sums.sums().value(1).toDouble(), 1.01);
+}
+
 } // namespace

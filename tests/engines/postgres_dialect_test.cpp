@@ -27,14 +27,27 @@ TEST(PostgresDialect, TranslatesLiteralsNamesDatesAndGeneratedNames)
         {"order By [Tarih] DESC,[Aciklama] ASC", "order By \"Tarih\" DESC NULLS LAST,\"Aciklama\" ASC NULLS FIRST"},
         {"Where Degistirme=True or x=false", "Where Degistirme=TRUE or x=FALSE"},
         {"Where a=:kodu and b=?1 and c::text=:kodu", "Where a=:kodu and b=?1 and c::text=:kodu"},
-        {"Select Sum(giren),Sum(cikan),Sum(Giren)-Sum(Cikan) from KasaHareket",
-         "Select Sum(giren) AS \"Expr1000\",Sum(cikan) AS \"Expr1001\",Sum(Giren)-Sum(Cikan) AS \"Expr1002\" from KasaHareket"},
-        {"Select Sum(giren) as HSBGiren,Sum(cikan) AS [HSB Cikan], KasaAdi from KasaHareket",
-         "Select Sum(giren) as \"HSBGiren\",Sum(cikan) AS \"HSB Cikan\", KasaAdi from KasaHareket"},
         {"Select KasaAdi, Count(*) from KasaTanim as K", "Select KasaAdi, Count(*) AS \"Expr1000\" from KasaTanim as K"},
         {"SELECT ('a'||char(35)||'b')", "SELECT ('a'||chr(35)||'b') AS \"Expr1000\""},
         {"Select Cast(x AS char(3)) AS Kisa from T", "Select Cast(x AS char(3)) AS \"Kisa\" from T"},
     });
+}
+
+// Sums of amounts add kuruş, however the operand is written; the generated names stay.
+TEST(PostgresDialect, SumsOfAmountsBecomeKurusSums)
+{
+    const auto sum = [](const char* operand) { return Dialect::serverMoneySum(QString::fromLatin1(operand)); };
+    const struct { const char* jet; QString server; } cases[] = {
+        {"Select Sum(giren),Sum(cikan),Sum(Giren)-Sum(Cikan) from KasaHareket",
+         QStringLiteral("Select %1 AS \"Expr1000\",%2 AS \"Expr1001\",%3-%4 AS \"Expr1002\" from KasaHareket")
+             .arg(sum("giren"), sum("cikan"), sum("Giren"), sum("Cikan"))},
+        {"Select Sum(giren) as HSBGiren,Sum(cikan) AS [HSB Cikan], KasaAdi from KasaHareket",
+         QStringLiteral("Select %1 as \"HSBGiren\",%2 AS \"HSB Cikan\", KasaAdi from KasaHareket").arg(sum("giren"), sum("cikan"))},
+        {"Select Sum ( (Giren + 1) * Abs(Cikan) ) as T, SUM(DISTINCT Cikan) from KasaHareket",
+         QStringLiteral("Select %1 as \"T\", SUM(DISTINCT Cikan) AS \"Expr1000\" from KasaHareket").arg(sum(" (Giren + 1) * Abs(Cikan) "))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Dialect::toPostgres(QString::fromLatin1(c.jet)), c.server) << c.jet;
 }
 
 TEST(PostgresDialect, OrderPutsNullWhereTheFileDoes)

@@ -203,14 +203,14 @@ TEST_F(MovementListFixture, StoredTotalsAreWrittenOnlyWhenTheyDiffer)
     }
     add(merkez, 0, 100.1, today, QStringLiteral("a"));
     add(merkez, 1, 0.2, today, QStringLiteral("b"));
-    const double in = 100.1, out = 0.2;
+    const double in = 100.1, out = 0.2, left = 99.9;   // the balance is exact to the kuruş
     const struct {
         QVariant topIn, topOut, topLeft;
         bool written;
     } cases[] = {
-        {in, out, in - out, false},
-        {in, out, 99.9, true},       // 100.1 - 0.2 is not exactly 99.9
-        {QVariant(), out, in - out, true},
+        {in, out, left, false},
+        {in, out, in - out, true},   // 100.1 - 0.2 of floating point is not 99,90
+        {QVariant(), out, left, true},
         {0.0, 0.0, 0.0, true},
     };
     for (const auto& c : cases) {
@@ -219,7 +219,7 @@ TEST_F(MovementListFixture, StoredTotalsAreWrittenOnlyWhenTheyDiffer)
         tmp.db.execute(QStringLiteral("DELETE FROM Yazilan"));
         show();
         EXPECT_EQ(count(QStringLiteral("Yazilan")), c.written ? 1 : 0) << c.topLeft.toDouble();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT TopKalan FROM KasaTanim WHERE KasaKodu=?1"), {merkez}).toDouble(), in - out);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT TopKalan FROM KasaTanim WHERE KasaKodu=?1"), {merkez}).toDouble(), left);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace report;
 using fixtures::bandOf;
 using fixtures::bandTexts;
@@ -27,6 +29,22 @@ const char* kLedger = R"xml(<report>
 </report>)xml";
 
 double amount(int i) { return i % 2 == 0 ? 10.0 * (i + 1) : double(i + 1); }
+
+// The ledger prepared over a data set; the report holds the bands the pages point into.
+struct PreparedLedger
+{
+    std::unique_ptr<Report> report = std::make_unique<Report>();
+    PreparedReport pages;
+};
+PreparedLedger prepareLedger(MemoryReportDataSet* rows)
+{
+    PreparedLedger out;
+    out.report->setLocale(fixtures::turkish());
+    out.report->registerDataSet(rows);
+    out.report->loadFromXml(kLedger, QStringLiteral("ledger"));
+    out.pages = out.report->prepare();
+    return out;
+}
 
 } // namespace
 
@@ -90,11 +108,8 @@ TEST(ReportLayout, PageSumsCarryForwardAndGroupSubtotals)
         m->appendRow({i + 1, i < 40 ? 1 : 2, i < 40 ? QStringLiteral("MERKEZ") : QStringLiteral("ŞUBE"), 0,
                       QString(), QString(), QDate(2026, 1, 1), QStringLiteral("R%1").arg(i + 1), amount(i)});
     m->setCurrentRow(5);
-    Report r;
-    r.setLocale(fixtures::turkish());
-    r.registerDataSet(m.get());
-    r.loadFromXml(kLedger, QStringLiteral("ledger"));
-    const PreparedReport p = r.prepare();
+    const PreparedLedger ledger = prepareLedger(m.get());
+    const PreparedReport& p = ledger.pages;
     ASSERT_GT(p.pageCount(), 2);
 
     double running = 0;
@@ -432,4 +447,33 @@ TEST(ReportLayout, PageCountIsRightWhereverItIsPrinted)
             EXPECT_TRUE(bandTexts(p, 0, QStringLiteral("Rows")).value(0).endsWith(QString::number(p.pageCount())));
         }
     }
+}
+
+// A thousand of the largest amounts: every carried sum is the exact kuruş of the rows before
+// it, and the last carried sum plus the last page is the final total, to the kuruş.
+TEST(ReportLayout, CarriedSumsAndTheTotalAgreeToTheKurus)
+{
+    auto m = std::make_unique<MemoryReportDataSet>(QStringLiteral("M"), fixtures::movementFields());
+    const int rows = 1000;
+    const qint64 kurusPerRow = 999999999999;   // 9.999.999.999,99
+    for (int i = 0; i < rows; ++i)
+        m->appendRow({i + 1, 1, QStringLiteral("MERKEZ"), 0, QString(), QString(), QDate(2026, 1, 1),
+                      QStringLiteral("R%1").arg(i + 1), 9999999999.99});
+    const PreparedLedger ledger = prepareLedger(m.get());
+    const PreparedReport& p = ledger.pages;
+    ASSERT_GT(p.pageCount(), 2);
+
+    const auto kurusOf = [](const QString& text) { return std::llround(fixtures::turkish().toDouble(text) * 100); };
+    qint64 rowsBefore = 0;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        SCOPED_TRACE(page + 1);
+        if (page > 0)
+            EXPECT_EQ(kurusOf(bandTexts(p, page, QStringLiteral("CarryIn")).value(1)), rowsBefore * kurusPerRow);
+        rowsBefore += bandTexts(p, page, QStringLiteral("Rows")).size() / 2;
+        if (page + 1 < p.pageCount())
+            EXPECT_EQ(kurusOf(bandTexts(p, page, QStringLiteral("CarryOut")).value(1)), rowsBefore * kurusPerRow);
+    }
+    ASSERT_EQ(rowsBefore, rows);
+    EXPECT_EQ(bandTexts(p, p.pageCount() - 1, QStringLiteral("Foot")).value(1).section(QLatin1Char(' '), 0, 0),
+              QStringLiteral("9999999999990"));
 }

@@ -61,6 +61,22 @@ struct LedgerGridFixture : ::testing::Test
         grid.resize(600, 300);
     }
 
+    // Opens Kira's amount in place in the editable grid, types over it and presses Enter.
+    QLineEdit* typeIntoFirstAmount(const QString& typed)
+    {
+        QAbstractItemView* view = grid.view();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 2));
+        view->edit(view->currentIndex());
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        if (!editor)
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return editor;
+    }
+
     // What a window does on filterChanged / sortingChanged: list again through SQL.
     void list()
     {
@@ -277,20 +293,34 @@ TEST_F(LedgerGridFixture, DropDownListsTheDatabaseValuesAndTheCustomDialogBuilds
     EXPECT_EQ(listed(), QStringList({"Kira", "Maaş", "ışık", ""}));
 }
 
+TEST_F(LedgerGridFixture, InPlaceEditRefusesAnAmountOutOfRange)
+{
+    grid.setEditable(true);
+    grid.show();
+    grid.activateWindow();
+    const QString stored = QStringLiteral("SELECT Giren FROM KasaHareket WHERE Aciklama='Kira'");
+    for (const char* typed : {"1E20", "1.000.000.000.000", "-1000000000000"}) {
+        SCOPED_TRACE(typed);
+        dialogs.shown.clear();
+        QLineEdit* editor = typeIntoFirstAmount(QString::fromLatin1(typed));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_EQ(dialogs.texts().first(), amountErrorText(QStringLiteral("Giren"), QString::fromLatin1(typed)));
+        EXPECT_FALSE(dialogs.texts().first().contains(QStringLiteral("okunamadı")));
+        EXPECT_EQ(tmp.db.scalar(stored).toDouble(), 100.0);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the closed editor goes
+    }
+}
+
 TEST_F(LedgerGridFixture, InPlaceEditRefusesAnUnreadableAmountAndPostsTheRowOnLeavingIt)
 {
     grid.setEditable(true);
     grid.show();
     grid.activateWindow();
     QAbstractItemView* view = grid.view();
-    view->setFocus();
-    view->setCurrentIndex(view->model()->index(0, 2));   // Kira's amount
-    view->edit(view->currentIndex());
-    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = typeIntoFirstAmount(QStringLiteral("12a"));   // Kira's amount
     ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("12a"));
-    QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(dialogs.texts(), QStringList({amountErrorText(QStringLiteral("Giren"), QStringLiteral("12a"))}));
     EXPECT_TRUE(editor->isVisible());   // the editor stays, the row too
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 1)).center());

@@ -309,9 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Turkish, ParseAmountAccepts, ::testing::Values(
     ParseCase{"0", 0},
     ParseCase{",5", 0.5},
     ParseCase{"12,", 12},
-    ParseCase{"1,5E3", 1500},
-    ParseCase{"2e-2", 0.02},
-    ParseCase{"0,1", 0.1}));
+    ParseCase{"0,1", 0.1},
+    ParseCase{"999.999.999.999,99", 999999999999.99}));
 
 class ParseAmountRefuses : public ::testing::TestWithParam<const char*> {};
 
@@ -324,7 +323,9 @@ INSTANTIATE_TEST_SUITE_P(Turkish, ParseAmountRefuses, ::testing::Values(
     "", "   ", "abc", "1,2,3", "12a", "a12", "-", "+", ",", "--1", "12,5-", "1 234",
     // A '.' in the wrong place is no grouping: most likely a decimal point typed by habit.
     "1.5", "12.34", "1.2345", "1234.567", "1..234", ".123", "1.234.56", "123.",
-    "1e", "1,5E+", "1e999", "INF", "nan"));
+    "1e", "1,5E+", "1e999", "INF", "nan",
+    // No exponent, and nothing beyond 999.999.999.999,99: a receipt could not spell it out.
+    "1,5E3", "2e-2", "1E20", "1.000.000.000.000", "-1000000000000", "999.999.999.999,999"));
 
 TEST(ParseAmount, FollowsTheLocale)
 {

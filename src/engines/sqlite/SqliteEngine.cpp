@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/SqlText.h"
 #include "values/TurkishText.h"
+#include "values/Money.h"
 
 #include <QChar>
 #include <sqlcipher/sqlite3.h>
@@ -74,6 +75,39 @@ void turkishCase(sqlite3_context* context, int, sqlite3_value** argv, bool toUpp
     const QString in = QString::fromUtf8(text);
     const QByteArray out = (toUpper ? TurkishText::upper(in) : TurkishText::fold(in)).toUtf8();
     sqlite3_result_text(context, out.constData(), out.size(), SQLITE_TRANSIENT);
+}
+
+// sum() on this connection adds amounts in kuruş, as the program's own sums do, so a window's
+// footer, its paper and its box totals agree to the kuruş however many rows they add.
+struct MoneySumState
+{
+    bool any;
+    MoneySum sum;
+};
+
+void moneySumStep(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* state = static_cast<MoneySumState*>(sqlite3_aggregate_context(context, sizeof(MoneySumState)));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!state->any) {
+        new (&state->sum) MoneySum();
+        state->any = true;
+    }
+    state->sum.add(sqlite3_value_double(argv[0]));
+}
+
+void moneySumFinal(sqlite3_context* context)
+{
+    const auto* state = static_cast<MoneySumState*>(sqlite3_aggregate_context(context, 0));
+    if (state && state->any)
+        sqlite3_result_double(context, state->sum.value());
+    else
+        sqlite3_result_null(context);
 }
 
 class SqliteCursor : public EngineCursor
@@ -224,7 +258,7 @@ SqliteEngine::SqliteEngine(const QString& path, const QString& nativePath, const
     // A book of millions of movements spreads one box's rows over most of the file: a page
     // cache of 64 MB keeps a listing from reading and decrypting the same pages again.
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
-    registerTurkishRules();
+    registerOwnFunctions();
 }
 
 SqliteEngine::~SqliteEngine()
@@ -232,7 +266,7 @@ SqliteEngine::~SqliteEngine()
     sqlite3_close_v2(m_db);
 }
 
-void SqliteEngine::registerTurkishRules()
+void SqliteEngine::registerOwnFunctions()
 {
     sqlite3_create_collation(m_db, "NOCASE", SQLITE_UTF8, nullptr, turkishCollation);
     auto like = [](sqlite3_context* c, int n, sqlite3_value** v) { turkishLike(c, n, v); };
@@ -242,6 +276,7 @@ void SqliteEngine::registerTurkishRules()
     auto upper = [](sqlite3_context* c, int n, sqlite3_value** v) { turkishCase(c, n, v, true); };
     sqlite3_create_function(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lower, nullptr, nullptr);
     sqlite3_create_function(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upper, nullptr, nullptr);
+    sqlite3_create_function(m_db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, moneySumStep, moneySumFinal);
 }
 
 std::unique_ptr<EngineCursor> SqliteEngine::prepare(const QString& sql)

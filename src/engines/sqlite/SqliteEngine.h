@@ -34,7 +34,7 @@ public:
     void rekey(const QString& newPassword);
 
 private:
-    void registerTurkishRules();
+    void registerOwnFunctions();
     // A table or an index of that name, whatever its case.
     bool catalogueHas(const QString& type, const QString& name);
     sqlite3* m_db = nullptr;
