@@ -68,13 +68,7 @@ void StepwiseSums::addRows(int rows)
                 if (!m_reader->isNull(int(c)))
                     m_sums[c].add(m_reader->doubleValue(int(c)));
         if (more) {
-            if (!m_sliceScheduled) {
-                m_sliceScheduled = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_sliceScheduled = false;
-                    addRows(Query::readingSlice());
-                });
-            }
+            scheduleSlice(0);
             return;
         }
     } catch (const DbError& e) {
@@ -85,6 +79,21 @@ void StepwiseSums::addRows(int rows)
         Q_EMIT failed(*failure);
     else
         Q_EMIT done();
+}
+
+void StepwiseSums::scheduleSlice(int delay)
+{
+    if (m_sliceScheduled)
+        return;
+    m_sliceScheduled = true;
+    QTimer::singleShot(delay, this, [this] {
+        m_sliceScheduled = false;
+        // A person's statement may be running and taking the window's events: it goes first.
+        if (m_reader && m_db->isRunningPersonStatement())
+            scheduleSlice(20);
+        else
+            addRows(Query::readingSlice());
+    });
 }
 
 void StepwiseSums::stop()

@@ -44,6 +44,7 @@ private:
     };
 
     void addRows(int rows);
+    void scheduleSlice(int delay);
     void stop();
     void finishReading() override;
     void dropReading() override;
