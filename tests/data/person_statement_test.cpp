@@ -142,7 +142,7 @@ TEST_F(PersonStatement, FileStopsAStatementThatTakesTooMuchMemory)
 {
     if (t.server)
         GTEST_SKIP() << "the server bounds its own memory";
-    const auto error = run(QStringLiteral("Where Aciklama IN (SELECT printf('%.*c', 900000, 'x') || a.KasaHareketKodu || b.KasaHareketKodu "
+    const auto error = run(QStringLiteral("Where Aciklama IN (SELECT a.KasaHareketKodu || '-' || b.KasaHareketKodu || printf('%.*c', 900000, 'x') "
                                           "FROM KasaHareket a, KasaHareket b)"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), DbError::Kind::TimedOut) << error->text().toStdString();
