@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 
 // ---------------------------------------------------------------- Statement
@@ -323,4 +324,18 @@ Connection::PersonRun::~PersonRun()
     m_db.m_personRun = false;
     if (m_db.m_engine)
         m_db.m_engine->endPersonRun();
+}
+
+void scheduleSlice(QObject* context, bool& scheduled, std::function<bool()> waits, std::function<void()> slice, int delay)
+{
+    if (scheduled)
+        return;
+    scheduled = true;
+    QTimer::singleShot(delay, context, [context, &scheduled, waits = std::move(waits), slice = std::move(slice)]() mutable {
+        scheduled = false;
+        if (waits())
+            scheduleSlice(context, scheduled, std::move(waits), std::move(slice), 20);
+        else
+            slice();
+    });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Connection;
+class QObject;
 struct ServerAddress;
 
 // A listing still reading its rows a slice at a time between the window's events. Before
@@ -194,3 +195,9 @@ private:
     Connection& m_db;
     bool m_done = false;
 };
+
+// Runs the next slice of a reading between events, once: `scheduled` stays true until it runs.
+// While waits() says so (a person's statement running on the connection may take the window's
+// events, and nothing else may step there meanwhile), the slice is put off.
+void scheduleSlice(QObject* context, bool& scheduled, std::function<bool()> waits, std::function<void()> slice,
+                   int delay = 0);

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTimer>
 #include <climits>
 #include <optional>
 
@@ -488,19 +487,10 @@ void Query::ensureRow(int row) const
         const_cast<Query*>(this)->readKeys(std::max(row + 1, m_rows.rows() + g_readingSlice));
 }
 
-void Query::scheduleSlice(int delay)
+void Query::scheduleSlice()
 {
-    if (m_sliceScheduled)
-        return;
-    m_sliceScheduled = true;
-    QTimer::singleShot(delay, this, [this] {
-        m_sliceScheduled = false;
-        // A person's statement may be running and taking the window's events: it goes first.
-        if (m_keyReader && m_db->isRunningPersonStatement())
-            scheduleSlice(20);
-        else
-            readKeys(m_rows.rows() + g_readingSlice);
-    });
+    ::scheduleSlice(this, m_sliceScheduled, [this] { return m_keyReader && m_db->isRunningPersonStatement(); },
+                    [this] { readKeys(m_rows.rows() + g_readingSlice); });
 }
 
 void Query::stopReading()

@@ -174,7 +174,7 @@ private:
     // Reads keys until the listing has `rows` rows or all of them; the next slice follows later.
     void readKeys(int rows);
     void ensureRow(int row) const;
-    void scheduleSlice(int delay = 0);
+    void scheduleSlice();
     void stopReading();
     void finishReading() override;
     void dropReading() override;

@@ -3,7 +3,6 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 
-#include <QTimer>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -68,7 +67,8 @@ void StepwiseSums::addRows(int rows)
                 if (!m_reader->isNull(int(c)))
                     m_sums[c].add(m_reader->doubleValue(int(c)));
         if (more) {
-            scheduleSlice(0);
+            scheduleSlice(this, m_sliceScheduled, [this] { return m_reader && m_db->isRunningPersonStatement(); },
+                          [this] { addRows(Query::readingSlice()); });
             return;
         }
     } catch (const DbError& e) {
@@ -79,21 +79,6 @@ void StepwiseSums::addRows(int rows)
         Q_EMIT failed(*failure);
     else
         Q_EMIT done();
-}
-
-void StepwiseSums::scheduleSlice(int delay)
-{
-    if (m_sliceScheduled)
-        return;
-    m_sliceScheduled = true;
-    QTimer::singleShot(delay, this, [this] {
-        m_sliceScheduled = false;
-        // A person's statement may be running and taking the window's events: it goes first.
-        if (m_reader && m_db->isRunningPersonStatement())
-            scheduleSlice(20);
-        else
-            addRows(Query::readingSlice());
-    });
 }
 
 void StepwiseSums::stop()

@@ -44,7 +44,6 @@ private:
     };
 
     void addRows(int rows);
-    void scheduleSlice(int delay);
     void stop();
     void finishReading() override;
     void dropReading() override;
