@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Connection& db, const QString& sql) : m_cursor(db.engineImpl().prepare(sql))
+Statement::Statement(Connection& db, const QString& sql)
+    : m_db(db), m_cursor((db.requireFree(), db.engineImpl().prepare(sql)))
 {
     if (!m_cursor->isReadOnly())
         db.finishPendingReads();
@@ -35,7 +37,11 @@ void Statement::bind(const QString& name, const QVariant& value)
 
 int Statement::parameterCount() const { return m_cursor->parameterCount(); }
 QString Statement::parameterName(int index) const { return m_cursor->parameterName(index); }
-bool Statement::step() { return m_cursor->step(); }
+bool Statement::step()
+{
+    m_db.requireFree();
+    return m_cursor->step();
+}
 void Statement::reset() { m_cursor->reset(); }
 void Statement::willReadAllRows() { m_cursor->willReadAllRows(); }
 int Statement::columnCount() const { return m_cursor->columnCount(); }
@@ -235,4 +241,66 @@ void Connection::setProgressHandler(std::function<void()> handler)
     m_progress = std::move(handler);
     if (m_engine)
         m_engine->setProgressHandler(m_progress);
+}
+
+// ---------------------------------------------------------------- a person's statement
+
+namespace {
+int g_personTimeout = 30'000;
+} // namespace
+
+int Connection::personTimeout()
+{
+    return g_personTimeout;
+}
+
+void Connection::setPersonTimeout(int milliseconds)
+{
+    g_personTimeout = std::max(1, milliseconds);
+}
+
+void Connection::requireFree() const
+{
+    if (m_askingPerson)
+        throw DbError(QStringLiteral("Bir sorgu çalışırken veri tabanında başka bir işlem yapılamaz."));
+}
+
+Connection::PersonRun::PersonRun(Connection& db, std::function<bool()> keepGoing) : m_db(db)
+{
+    Connection* self = &db;
+    auto ask = [self, keepGoing = std::move(keepGoing)]() {
+        if (!keepGoing)
+            return true;
+        self->m_askingPerson = true;
+        bool goOn = false;
+        try {
+            goOn = keepGoing();
+        } catch (...) {
+        }
+        self->m_askingPerson = false;
+        return goOn;
+    };
+    db.engineImpl().beginPersonRun(ask, g_personTimeout);
+    db.m_personRun = true;
+}
+
+Connection::PersonRun::~PersonRun()
+{
+    m_db.m_personRun = false;
+    if (m_db.m_engine)
+        m_db.m_engine->endPersonRun();
+}
+
+void scheduleSlice(QObject* context, bool& scheduled, std::function<bool()> waits, std::function<void()> slice, int delay)
+{
+    if (scheduled)
+        return;
+    scheduled = true;
+    QTimer::singleShot(delay, context, [context, &scheduled, waits = std::move(waits), slice = std::move(slice)]() mutable {
+        scheduled = false;
+        if (waits())
+            scheduleSlice(context, scheduled, std::move(waits), std::move(slice), 20);
+        else
+            slice();
+    });
 }

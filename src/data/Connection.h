@@ -11,6 +11,7 @@
 #include <vector>
 
 class Connection;
+class QObject;
 struct ServerAddress;
 
 // A listing still reading its rows a slice at a time between the window's events. Before
@@ -67,6 +68,7 @@ public:
     sqlite3_stmt* handle() const;
 
 private:
+    Connection& m_db;
     std::unique_ptr<EngineCursor> m_cursor;
 };
 
@@ -146,6 +148,32 @@ public:
     // windows can repaint; empty to stop.
     void setProgressHandler(std::function<void()> handler);
 
+    // While it lives, the statements prepared and stepped on the connection are one a person
+    // wrote: they may only read the book (no function that writes or copies, no ATTACH, PRAGMA,
+    // temporary table or change of the schema: DbError Refused naming what is not allowed),
+    // keepGoing is asked now and then while one runs (false stops it at once: DbError
+    // Cancelled), the engine's memory for it is bounded, and on a server it runs in a read-only
+    // transaction whose statements the server ends after the time-out (DbError TimedOut).
+    // keepGoing may take the window's events; meanwhile no other statement may start or step
+    // on the connection (one that tries throws DbError): a listing or a sum read a slice at a
+    // time waits for the end of the run.
+    class PersonRun
+    {
+    public:
+        PersonRun(Connection& db, std::function<bool()> keepGoing);
+        ~PersonRun();
+        PersonRun(const PersonRun&) = delete;
+        PersonRun& operator=(const PersonRun&) = delete;
+    private:
+        Connection& m_db;
+    };
+    bool isRunningPersonStatement() const { return m_personRun; }
+    // Throws DbError while a person's statement waits on the window's events.
+    void requireFree() const;
+    // The server's time-out of a person's statement, in milliseconds (a shorter one for tests).
+    static int personTimeout();
+    static void setPersonTimeout(int milliseconds);
+
 private:
     // Takes an engine opened by open() or openServer(), which live with their engines.
     void attach(std::unique_ptr<DatabaseEngine> engine, Engine kind, const QString& path);
@@ -155,6 +183,8 @@ private:
     QString m_path;
     std::function<void()> m_progress;
     std::vector<PendingRead*> m_pendingReads;
+    bool m_personRun = false;
+    bool m_askingPerson = false;   // a person's statement waits on keepGoing
 };
 
 // Rolls back unless committed: keeps a multi-statement change all-or-nothing.
@@ -168,3 +198,9 @@ private:
     Connection& m_db;
     bool m_done = false;
 };
+
+// Runs the next slice of a reading between events, once: `scheduled` stays true until it runs.
+// While waits() says so (a person's statement running on the connection may take the window's
+// events, and nothing else may step there meanwhile), the slice is put off.
+void scheduleSlice(QObject* context, bool& scheduled, std::function<bool()> waits, std::function<void()> slice,
+                   int delay = 0);

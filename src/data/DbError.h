@@ -11,7 +11,10 @@ public:
         General, NotADatabase, Corrupt, Constraint, Syntax,
         // A shared book on a server: the server does not answer, it refuses the user or
         // password, or it has no database of that name.
-        ServerUnreachable, LoginFailed, NoDatabase
+        ServerUnreachable, LoginFailed, NoDatabase,
+        // A statement the person wrote: it asks for what such a statement may not do, the
+        // person stopped it, or it ran past its time or its memory.
+        Refused, Cancelled, TimedOut
     };
 
     explicit DbError(const QString& text, Kind kind = Kind::General)

@@ -80,4 +80,11 @@ public:
 
     virtual void setProgressHandler(std::function<void()> handler) = 0;
     virtual sqlite3* sqliteHandle() const { return nullptr; }
+
+    // From here to endPersonRun the statements prepared and stepped are a person's own: they may
+    // read the book and nothing else, keepGoing is asked now and then while one runs (false
+    // stops it: DbError Cancelled), and what it may take is bounded. On a server they run in a
+    // read-only transaction whose statements end after timeoutMs (DbError TimedOut).
+    virtual void beginPersonRun(std::function<bool()> keepGoing, int timeoutMs) = 0;
+    virtual void endPersonRun() = 0;
 };

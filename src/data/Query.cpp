@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
+#include "data/PersonStatementRules.h"
 #include "data/SqlText.h"
 #include "values/TurkishText.h"
 #include "values/DisplayFormat.h"
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTimer>
 #include <climits>
 #include <optional>
 
@@ -246,6 +246,18 @@ void Query::openForAppend()
     openStatement(Reading::FirstRow);
 }
 
+void Query::openWrittenByPerson(const std::function<bool()>& keepGoing)
+{
+    m_personKeepGoing = &keepGoing;
+    try {
+        openStatement(Reading::Rows);
+    } catch (...) {
+        m_personKeepGoing = nullptr;
+        throw;
+    }
+    m_personKeepGoing = nullptr;
+}
+
 QString Query::keyStatement(const QString& jet, const QString& sqlite, const QString& keyField) const
 {
     static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*"), QRegularExpression::CaseInsensitiveOption);
@@ -278,16 +290,22 @@ void Query::openStatement(Reading reading)
     // A server sends the whole result at once: opened to add a row, only the first is asked for.
     if (m_db->engine() == Connection::Engine::Server && reading == Reading::FirstRow && isPlainListing(jet))
         sqlite += QStringLiteral("\nLIMIT 1");
+    // What the person wrote is prepared, stepped and read to its last key under the rules of
+    // their statements; nothing of it is left to step after the run.
+    const bool byPerson = m_personKeepGoing != nullptr;
+    std::optional<Connection::PersonRun> personRun;
+    if (byPerson)
+        personRun.emplace(*m_db, *m_personKeepGoing);
     Statement st(*m_db, sqlite);
-    if (m_readOnlyStatement) {
+    if (m_readOnlyStatement || byPerson) {
         if (st.hasTail())
-            throw DbError(QStringLiteral("Sorguda yalnızca tek bir SQL cümlesi olabilir."));
+            throw DbError(QStringLiteral("Sorguda yalnızca tek bir SQL cümlesi olabilir."), DbError::Kind::Refused);
         if (!st.isReadOnly())
-            throw DbError(QStringLiteral("Bu sorgu veri değiştiremez; yalnızca listeleme yapılabilir."));
+            throw DbError(QStringLiteral("Bu sorgu veri değiştiremez; yalnızca listeleme yapılabilir."), DbError::Kind::Refused);
     }
-    // On a server a select may still call a function that writes: what the person wrote runs in
-    // a read-only transaction there, which the server itself enforces.
-    const bool readOnlyTransaction = m_readOnlyStatement && m_db->engine() == Connection::Engine::Server
+    // On a server a select may still call a function that writes: a statement built from the
+    // person's choices runs in a read-only transaction there, which the server itself enforces.
+    const bool readOnlyTransaction = m_readOnlyStatement && !byPerson && m_db->engine() == Connection::Engine::Server
                                      && !m_db->inTransaction();
     const ReadOnlyRun readOnlyRun(*m_db, readOnlyTransaction);
     const auto bindParams = [this](Statement& statement) {
@@ -361,8 +379,8 @@ void Query::openStatement(Reading reading)
         keyReader = std::make_unique<Statement>(*m_db, keys);
         bindParams(*keyReader);
         rows.resetPaged(n, keyColumn, pageReader(m_db, table, keyField, columnNames));
-        // The first slice now; inside the read-only transaction of what the person wrote, all of it.
-        const int firstSlice = readOnlyTransaction ? INT_MAX : g_readingSlice;
+        // The first slice now; inside a read-only transaction or a person's run, all of it.
+        const int firstSlice = readOnlyTransaction || byPerson ? INT_MAX : g_readingSlice;
         bool more = true;
         while (rows.rows() < firstSlice && (more = keyReader->step()))
             rows.appendKey(keyReader->intValue(0));
@@ -371,13 +389,19 @@ void Query::openStatement(Reading reading)
     } else {
         rows.reset(n);
         while (st.step()) {
+            if (byPerson && rows.rows() >= PersonStatementRules::kMostRows)
+                throw DbError(QStringLiteral("Sorgu %L1 satırdan fazlasını getiriyor; koşulu daraltın.")
+                                  .arg(PersonStatementRules::kMostRows),
+                              DbError::Kind::Refused);
             rows.appendRow(st, sourceColumn);
             if (reading == Reading::FirstRow)
                 break;
         }
     }
 
-    // Only now replace the old state: a failed open leaves nothing half-loaded.
+    // Only now replace the old state: a failed open leaves nothing half-loaded. What the views
+    // and handlers read on the new rows is the program's own again.
+    personRun.reset();
     install(table, keyField, fields, isColumn, std::move(rows), std::move(keyReader));
 }
 
@@ -466,13 +490,8 @@ void Query::ensureRow(int row) const
 
 void Query::scheduleSlice()
 {
-    if (m_sliceScheduled)
-        return;
-    m_sliceScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_sliceScheduled = false;
-        readKeys(m_rows.rows() + g_readingSlice);
-    });
+    ::scheduleSlice(this, m_sliceScheduled, [this] { return m_keyReader && m_db->isRunningPersonStatement(); },
+                    [this] { readKeys(m_rows.rows() + g_readingSlice); });
 }
 
 void Query::stopReading()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
     // error when one is missing. A Field with type Unknown or size 0 takes them from the file.
     void setFields(const QList<Field>& fields);
     void setFields(const QStringList& names);
-    // Statements that the person wrote: one statement, and it may not change data.
+    // Statements built from what the person chose: one statement, and it may not change data.
     void setReadOnlyStatement(bool readOnly) { m_readOnlyStatement = readOnly; }
 
     // Display settings that survive reopening.
@@ -70,6 +71,12 @@ public:
     // but only its first row is read, however many it has (a window that shows the current row
     // before it adds one still sees it).
     void openForAppend();
+    // Opens a statement the person wrote, under the rules of Connection::PersonRun: one
+    // statement that only reads the book. keepGoing is asked now and then while it runs; false
+    // stops it (DbError Cancelled). Its rows are all known when it opens (nothing of it is left
+    // to read between events), a result that is not a listing of one table's rows holds at most
+    // PersonStatementRules::kMostRows rows, and whatever stops it leaves the data set as it was.
+    void openWrittenByPerson(const std::function<bool()>& keepGoing = {});
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     bool isPaged() const { return m_rows.isPaged(); }
@@ -189,6 +196,7 @@ private:
     QVariantMap m_params;
     QList<Field> m_declared;
     bool m_readOnlyStatement = false;
+    const std::function<bool()>* m_personKeepGoing = nullptr;   // while a person's statement opens
     QHash<QString, FieldSettings> m_settings;
 
     QString m_table;

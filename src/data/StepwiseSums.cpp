@@ -4,7 +4,6 @@
 #include "data/Dialect.h"
 #include "data/Query.h"
 
-#include <QTimer>
 #include <climits>
 #include <optional>
 
@@ -59,13 +58,8 @@ void StepwiseSums::addRows(int rows)
                 if (!m_reader->isNull(int(c)))
                     m_sums[c].add(m_reader->doubleValue(int(c)));
         if (more) {
-            if (!m_sliceScheduled) {
-                m_sliceScheduled = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_sliceScheduled = false;
-                    addRows(Query::readingSlice());
-                });
-            }
+            scheduleSlice(this, m_sliceScheduled, [this] { return m_reader && m_db->isRunningPersonStatement(); },
+                          [this] { addRows(Query::readingSlice()); });
             return;
         }
     } catch (const DbError& e) {

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -65,12 +66,15 @@ QDateEdit* dateEdit(const QString& name, QWidget* parent)
 
 // Opens a data set on new lines; when the database refuses them, the data set keeps its old
 // lines and rows, and the error goes on to the handler's guard.
-void openOrKeep(Query& query, const QStringList& sql)
+void openOrKeep(Query& query, const QStringList& sql, const std::function<void()>& open = {})
 {
     const QStringList old = query.sql();
     query.setSql(sql);
     try {
-        query.open();
+        if (open)
+            open();
+        else
+            query.open();
     } catch (...) {
         query.setSql(old);
         throw;
@@ -92,7 +96,8 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
 
     AdoKasaHareket.addSql(QStringLiteral("select * from KasaHareket"));
     AdoKasaHareket.setFields(kMovementFields);
-    // The person may edit and run the condition: only as one statement that reads.
+    // The filtering's statement, built from the person's choices, only reads; a condition the
+    // person edits is opened as their own statement (BTNSQLSorguBaslatClick).
     AdoKasaHareket.setReadOnlyStatement(true);
     const QStringList sums = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
     HSB_FiltreKasaGirCik.setFields(sums);
@@ -414,9 +419,18 @@ void TFrmKasaGunlukHareketler::BTNFiltreleClick()
 
 void TFrmKasaGunlukHareketler::BTNSQLSorguBaslatClick()
 {
-    // The person's own condition; the totals stay those of the last filtering.
+    // The person's own condition; the totals stay those of the last filtering. From half a
+    // second on it can be stopped; stopped, the list stays as it was and nothing more is said.
     guarded(this, [this] {
-        openOrKeep(AdoKasaHareket, DailyMovementQuery::handWrittenSql(MMSQLSorgu->toPlainText()));
+        const std::unique_ptr<WorkProgress> work = dialogs().startWork(this, QStringLiteral("Sorgu çalışıyor…"));
+        try {
+            openOrKeep(AdoKasaHareket, DailyMovementQuery::handWrittenSql(MMSQLSorgu->toPlainText()),
+                       [&] { AdoKasaHareket.openWrittenByPerson([&] { return work->goesOn(); }); });
+        } catch (const DbError& e) {
+            if (e.kind() == DbError::Kind::Cancelled)
+                return;
+            throw;
+        }
         BTNAktifKasaBul();
     });
 }

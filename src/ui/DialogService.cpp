@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
@@ -20,6 +23,53 @@ QMessageBox::Icon toQt(DialogService::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+class QtWorkProgress : public WorkProgress
+{
+public:
+    QtWorkProgress(QWidget* parent, const QString& text) : m_parent(parent), m_text(text) { m_clock.start(); }
+
+    ~QtWorkProgress() override
+    {
+        m_box.reset();
+        if (m_frozen)
+            m_frozen->setUpdatesEnabled(true);
+    }
+
+    bool goesOn() override
+    {
+        if (m_clock.elapsed() < 500)
+            return true;
+        if (!m_box) {
+            // The window behind would read its rows to repaint, while the work holds the database.
+            if (m_parent) {
+                m_frozen = m_parent->window();
+                m_frozen->setUpdatesEnabled(false);
+            }
+            m_box = std::make_unique<QProgressDialog>(m_text, QStringLiteral("İptal"), 0, 0, m_parent);
+            m_box->setWindowTitle(QStringLiteral("Lütfen bekleyin"));
+            m_box->setWindowModality(Qt::ApplicationModal);
+            m_box->setMinimumDuration(0);
+            m_box->show();
+            m_events.start();
+            QCoreApplication::processEvents();
+        }
+        // The box's events some 30 times a second: the work itself goes on in between.
+        if (m_events.elapsed() >= 30) {
+            QCoreApplication::processEvents();
+            m_events.restart();
+        }
+        return !m_box->wasCanceled();
+    }
+
+private:
+    QPointer<QWidget> m_parent;
+    QString m_text;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_events;
+    std::unique_ptr<QProgressDialog> m_box;
+    QPointer<QWidget> m_frozen;
+};
 
 class QtDialogService : public DialogService
 {
@@ -70,6 +120,11 @@ public:
 DialogService* g_installed = nullptr;
 
 } // namespace
+
+std::unique_ptr<WorkProgress> DialogService::startWork(QWidget* parent, const QString& text)
+{
+    return std::make_unique<QtWorkProgress>(parent, text);
+}
 
 DialogService& DialogService::instance()
 {

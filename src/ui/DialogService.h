@@ -2,10 +2,20 @@
 
 #include <QColor>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
 class QDialog;
+
+// A piece of work the person may stop, as the dialog service shows it.
+class WorkProgress
+{
+public:
+    virtual ~WorkProgress() = default;
+    // Called now and then while the work goes on; false once the person pressed "İptal".
+    virtual bool goesOn() = 0;
+};
 
 // Every message box, question box and modal showing of the program goes through this one
 // interface. The program uses Qt's boxes; tests install a script of answers instead, so no
@@ -34,6 +44,12 @@ public:
     // The open-file dialog with a name filter ("Resimler (*.png *.jpg)"); an empty text when
     // the person cancels.
     virtual QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter) = 0;
+
+    // Work that may take long and that the person may stop: once it has gone on for half a
+    // second a box shows the text with an "İptal" button, and goesOn() takes the events of that
+    // box (the parent's window is not repainted meanwhile: it may not read while the work runs).
+    // The box closes when the object goes.
+    virtual std::unique_ptr<WorkProgress> startWork(QWidget* parent, const QString& text);
 
     // The service in force; Qt's boxes unless a test installed another one.
     static DialogService& instance();

@@ -28,6 +28,9 @@ public:
     // cancelled.
     std::deque<std::optional<QColor>> colours;
     std::deque<QString> files;
+    // Work the person may stop: İptal is pressed at the given call of goesOn() (1 the first),
+    // never when 0.
+    int cancelWorkAt = 0;
     // Everything shown, in order.
     QList<Shown> shown;
 
@@ -70,6 +73,20 @@ public:
     {
         shown.append({QStringLiteral("file"), caption, filter});
         return next(files).value_or(QString());
+    }
+
+    std::unique_ptr<WorkProgress> startWork(QWidget*, const QString& text) override
+    {
+        struct Work : WorkProgress
+        {
+            int calls = 0;
+            int cancelAt = 0;
+            bool goesOn() override { return cancelAt == 0 || ++calls < cancelAt; }
+        };
+        shown.append({QStringLiteral("work"), QString(), text});
+        auto work = std::make_unique<Work>();
+        work->cancelAt = cancelWorkAt;
+        return work;
     }
 
     int showModal(QDialog* dialog) override

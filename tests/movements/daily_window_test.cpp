@@ -269,6 +269,48 @@ TEST_F(DailyFixture, ConditionThatWritesOrCannotBeReadIsRefused)
     EXPECT_EQ(scalar("SELECT SUM(Giren) FROM KasaHareket").toDouble(), sumBefore);
 }
 
+// A condition that copies the book into the connection's temporary schema is refused by name;
+// what is saved afterwards reaches the file.
+TEST_F(DailyFixture, ConditionThatCopiesTheBookIsRefusedAndSavesReachTheFile)
+{
+    if (tmp.server)
+        GTEST_SKIP() << "the server's book has no such function; its run is read-only";
+    inWindow([&] {
+        const QList<int> before = listed();
+        w->MMSQLSorgu->setPlainText(QStringLiteral("Where sqlcipher_export('temp') IS NULL"));
+        w->BTNSQLSorguBaslat->click();
+        EXPECT_EQ(errors(), QStringList({"Hata: Bu sorguda 'sqlcipher_export' işlevi kullanılamaz."}));
+        EXPECT_EQ(listed(), before);
+    });
+    movement(merkez, 0, 70, 0, "sonra kaydedilen");
+    Connection other;
+    tmp.openOn(other);
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM KasaHareket").toInt(), 5);
+}
+
+// A condition that runs long can be stopped: the list, its statement and the totals stay as
+// they were, and stopping it is no error.
+TEST_F(DailyFixture, StoppedConditionLeavesListAndTotals)
+{
+    QStringList joins;
+    for (int i = 0; i < 12; ++i)
+        joins << QStringLiteral("KasaHareket k%1").arg(i);
+    dialogs.cancelWorkAt = 3;
+    inWindow([&] {
+        const QList<int> before = listed();
+        const QStringList totalsBefore = totals();
+        const QStringList sqlBefore = w->AdoKasaHareket.sql();
+        w->MMSQLSorgu->setPlainText(QStringLiteral("Where (SELECT count(*) FROM %1) > 0 Order By Tarih").arg(joins.join(", ")));
+        w->BTNSQLSorguBaslat->click();
+        EXPECT_EQ(listed(), before);
+        EXPECT_EQ(totals(), totalsBefore);
+        EXPECT_EQ(w->AdoKasaHareket.sql(), sqlBefore);
+        EXPECT_FALSE(w->AdoKasaHareket.isReading());
+    });
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Sorgu çalışıyor…")));
+}
+
 TEST_F(DailyFixture, AuditGivesOrphanMovementsToTheFirstBox)
 {
     const int orphan = movement(99, 0, 40, 0, "silinmiş kasa");

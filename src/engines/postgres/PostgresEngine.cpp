@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -231,8 +232,7 @@ private:
         std::vector<const char*> values;
         for (const auto& v : m_values)
             values.push_back(v ? v->constData() : nullptr);
-        m_result.reset(PQexecParams(conn, m_sql.constData(), int(values.size()), nullptr, values.data(),
-                                    nullptr, nullptr, 0));
+        m_result.reset(m_engine.execute(m_sql, values));
         if (!okStatus(m_result.get())) {
             Result failed = std::move(m_result);
             fail(failed.get(), conn, QStringLiteral("Veri tabanı işlemi başarısız oldu.\n%1").arg(m_original.trimmed()));
@@ -264,8 +264,7 @@ private:
                 std::vector<const char*> values;
                 for (const auto& v : m_values)
                     values.push_back(v ? v->constData() : nullptr);
-                m_description.reset(PQexecParams(conn, empty.constData(), int(values.size()), nullptr, values.data(),
-                                                 nullptr, nullptr, 0));
+                m_description.reset(m_engine.execute(empty, values));
             } else {
                 Result prepared(PQprepare(conn, "", m_sql.constData(), 0, nullptr));
                 if (!okStatus(prepared.get()))
@@ -348,6 +347,65 @@ bool PostgresEngine::inTransaction() const
 {
     const auto status = PQtransactionStatus(m_conn);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void PostgresEngine::beginPersonRun(std::function<bool()> keepGoing, int timeoutMs)
+{
+    m_keepGoing = keepGoing ? std::move(keepGoing) : [] { return true; };
+    m_timeoutMs = timeoutMs;
+    // A select may still call a function that writes: the server itself keeps the run read-only.
+    // The time-out is the server's, so a till that is killed leaves nothing running there; both
+    // go in the one round trip that begins the transaction.
+    m_personTransaction = !inTransaction();
+    if (m_personTransaction)
+        run(m_conn, QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1").arg(timeoutMs).toUtf8().constData());
+}
+
+void PostgresEngine::endPersonRun()
+{
+    m_keepGoing = nullptr;
+    if (std::exchange(m_personTransaction, false) && inTransaction())
+        Result(PQexec(m_conn, "ROLLBACK"));
+}
+
+PGresult* PostgresEngine::execute(const QByteArray& sql, const std::vector<const char*>& values)
+{
+    if (!m_keepGoing)
+        return PQexecParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+        fail(nullptr, m_conn, QStringLiteral("Veri tabanı işlemi başarısız oldu."));
+    return awaitPersonResult();
+}
+
+PGresult* PostgresEngine::awaitPersonResult()
+{
+    bool cancelled = false;
+    while (PQisBusy(m_conn)) {
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        poll(&socket, 1, 20);
+        if (!PQconsumeInput(m_conn))
+            break;   // the connection is gone: PQgetResult tells
+        if (!cancelled && PQisBusy(m_conn) && !m_keepGoing()) {
+            // The server stops the statement too; its answer follows as an error.
+            cancelled = true;
+            char error[256];
+            if (PGcancel* cancel = PQgetCancel(m_conn)) {
+                PQcancel(cancel, error, sizeof error);
+                PQfreeCancel(cancel);
+            }
+        }
+    }
+    Result result(PQgetResult(m_conn));
+    while (Result more{PQgetResult(m_conn)}) {
+    }
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (cancelled)
+        throw DbError(QStringLiteral("Sorgu durduruldu."), DbError::Kind::Cancelled);
+    if (state && QByteArray(state) == "57014")
+        throw DbError(QStringLiteral("Sorgu %1 saniye içinde bitmediği için sunucuda durduruldu; koşulu daraltın.")
+                          .arg(m_timeoutMs / 1000.0, 0, 'f', m_timeoutMs % 1000 ? 1 : 0),
+                      DbError::Kind::TimedOut);
+    return result.release();
 }
 
 void PostgresEngine::ranStatement(int changes, std::optional<qint64> insertedKey)

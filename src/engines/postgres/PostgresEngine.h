@@ -3,8 +3,11 @@
 #include "data/Engine.h"
 
 #include <QHash>
+#include <vector>
 
 struct pg_conn;
+struct pg_result;
+typedef struct pg_result PGresult;
 struct ServerAddress;
 
 // A shared cash book on a PostgreSQL server. The program's statements are turned into the
@@ -33,6 +36,8 @@ public:
     void schemaChanged() override { m_bookRead = false; }
     void autoNumberFollowsKeys(const QString& table, const QString& keyField) override;
     void setProgressHandler(std::function<void()>) override {}
+    void beginPersonRun(std::function<bool()> keepGoing, int timeoutMs) override;
+    void endPersonRun() override;
 
     // Runs one statement of the server's own SQL as it stands: no name is rewritten, parameters
     // are $1, $2 … . For the schema changes of the repair, whose names are quoted by the caller.
@@ -42,13 +47,22 @@ public:
     // For the cursors.
     pg_conn* connection() const { return m_conn; }
     void ranStatement(int changes, std::optional<qint64> insertedKey);
+    // Runs a statement with its values; a person's statement is waited for while the window
+    // takes its events, and cancelled on the server when the person stops it.
+    PGresult* execute(const QByteArray& sql, const std::vector<const char*>& values);
     // Stored spelling of every table and column, by lower-case name.
     const QHash<QString, QString>& names();
 
 private:
     void readBook();
 
+    // Waits for the result of a statement sent, asking keepGoing now and then.
+    PGresult* awaitPersonResult();
+
     pg_conn* m_conn = nullptr;
+    std::function<bool()> m_keepGoing;   // while a person's statement runs
+    bool m_personTransaction = false;    // the read-only transaction of a person's run is ours
+    int m_timeoutMs = 0;
     int m_changes = 0;
     qint64 m_lastInsertId = 0;
     bool m_bookRead = false;

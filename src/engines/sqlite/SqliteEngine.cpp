@@ -1,6 +1,7 @@
 #include "engines/sqlite/SqliteEngine.h"
 
 #include "data/DbError.h"
+#include "data/PersonStatementRules.h"
 #include "data/Dialect.h"
 #include "data/SqlText.h"
 #include "values/TurkishText.h"
@@ -16,17 +17,14 @@ QString engineText(sqlite3* db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
 }
 
-[[noreturn]] void fail(sqlite3* db, const QString& lead, int code)
+DbError::Kind errorKind(int code)
 {
-    const int primary = code & 0xFF;
-    DbError::Kind kind = DbError::Kind::General;
-    if (primary == SQLITE_NOTADB)
-        kind = DbError::Kind::NotADatabase;
-    else if (primary == SQLITE_CORRUPT)
-        kind = DbError::Kind::Corrupt;
-    else if (primary == SQLITE_CONSTRAINT)
-        kind = DbError::Kind::Constraint;
-    throw DbError(lead + QStringLiteral("\n") + engineText(db), kind);
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB: return DbError::Kind::NotADatabase;
+    case SQLITE_CORRUPT: return DbError::Kind::Corrupt;
+    case SQLITE_CONSTRAINT: return DbError::Kind::Constraint;
+    default: return DbError::Kind::General;
+    }
 }
 
 // NOCASE on this connection compares by Turkish rules; standard clients keep their own NOCASE.
@@ -113,13 +111,13 @@ void moneySumFinal(sqlite3_context* context)
 class SqliteCursor : public EngineCursor
 {
 public:
-    SqliteCursor(sqlite3* db, const QString& sql) : m_db(db)
+    SqliteCursor(const SqliteEngine& engine, const QString& sql) : m_engine(engine), m_db(engine.sqliteHandle())
     {
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, text.constData(), text.size(), &m_stmt, &tail);
+        const int rc = sqlite3_prepare_v2(m_db, text.constData(), text.size(), &m_stmt, &tail);
         if (rc != SQLITE_OK)
-            fail(db, QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(sql.trimmed()), rc);
+            m_engine.fail(QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(sql.trimmed()), rc);
         for (const char* p = tail; p && *p; ++p) {
             if (!QChar::isSpace(uchar(*p)) && *p != ';') {
                 m_hasTail = true;
@@ -157,7 +155,7 @@ public:
             break;
         }
         if (rc != SQLITE_OK)
-            fail(m_db, QStringLiteral("Parametre bağlanamadı."), rc);
+            m_engine.fail(QStringLiteral("Parametre bağlanamadı."), rc);
     }
 
     bool step() override
@@ -167,7 +165,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        fail(m_db, QStringLiteral("Veri tabanı işlemi başarısız oldu."), rc);
+        m_engine.fail(QStringLiteral("Veri tabanı işlemi başarısız oldu."), rc);
     }
 
     void reset() override
@@ -207,6 +205,7 @@ public:
     sqlite3_stmt* sqliteHandle() const override { return m_stmt; }
 
 private:
+    const SqliteEngine& m_engine;
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_hasTail = false;
@@ -261,11 +260,6 @@ SqliteEngine::SqliteEngine(const QString& path, const QString& nativePath, const
     registerOwnFunctions();
 }
 
-SqliteEngine::~SqliteEngine()
-{
-    sqlite3_close_v2(m_db);
-}
-
 void SqliteEngine::registerOwnFunctions()
 {
     sqlite3_create_collation(m_db, "NOCASE", SQLITE_UTF8, nullptr, turkishCollation);
@@ -281,7 +275,7 @@ void SqliteEngine::registerOwnFunctions()
 
 std::unique_ptr<EngineCursor> SqliteEngine::prepare(const QString& sql)
 {
-    return std::make_unique<SqliteCursor>(m_db, sql);
+    return std::make_unique<SqliteCursor>(*this, sql);
 }
 
 QString SqliteEngine::translate(const QString& statement) const
@@ -324,7 +318,7 @@ bool SqliteEngine::indexExists(const QString& index)
 
 bool SqliteEngine::catalogueHas(const QString& type, const QString& name)
 {
-    SqliteCursor st(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type=?1 AND name=?2 COLLATE NOCASE"));
+    SqliteCursor st(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type=?1 AND name=?2 COLLATE NOCASE"));
     StoredValue text;
     text.kind = StoredValue::Text;
     text.text = type.toUtf8();
@@ -337,7 +331,7 @@ bool SqliteEngine::catalogueHas(const QString& type, const QString& name)
 QStringList SqliteEngine::columnNames(const QString& table)
 {
     QStringList names;
-    SqliteCursor st(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
+    SqliteCursor st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
     while (st.step())
         names << QString::fromUtf8(st.text(1));
     return names;
@@ -351,7 +345,7 @@ std::optional<QString> SqliteEngine::primaryKeyOf(const QString& table)
     if (!tableExists(table))
         return std::nullopt;
     QString key;
-    SqliteCursor info(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
+    SqliteCursor info(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
     while (info.step())
         if (info.intValue(5) == 1)
             key = QString::fromUtf8(info.text(1));
@@ -359,9 +353,64 @@ std::optional<QString> SqliteEngine::primaryKeyOf(const QString& table)
     return key;
 }
 
+// What the engine keeps of a person's statement while it runs.
+struct SqliteEngine::PersonRun
+{
+    std::function<bool()> keepGoing;
+    sqlite3_int64 memoryAtStart = 0;
+    int longestText = 0;       // the connection's own limit, given back at the end
+    QString stopped;           // why the statement was refused or stopped, in the person's words
+    DbError::Kind kind = DbError::Kind::General;
+
+    void stop(const QString& why, DbError::Kind how)
+    {
+        if (stopped.isEmpty()) {
+            stopped = why;
+            kind = how;
+        }
+    }
+};
+
+SqliteEngine::~SqliteEngine()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteEngine::fail(const QString& lead, int code) const
+{
+    // A refusal fails the preparation (with SQLITE_AUTH, or a plain error for a function), a stop
+    // the step: either way the run's first reason is the person's.
+    if (m_personRun && !m_personRun->stopped.isEmpty())
+        throw DbError(m_personRun->stopped, m_personRun->kind);
+    throw DbError(lead + QStringLiteral("\n") + engineText(m_db), errorKind(code));
+}
+
 void SqliteEngine::setProgressHandler(std::function<void()> handler)
 {
     m_progress = std::move(handler);
+    if (!m_personRun)
+        installProgressHandler();
+}
+
+void SqliteEngine::installProgressHandler()
+{
+    if (m_personRun) {
+        // Often enough that İptal stops a statement at once and its memory is watched closely.
+        sqlite3_progress_handler(m_db, 1000, [](void* self) {
+            PersonRun& run = *static_cast<SqliteEngine*>(self)->m_personRun;
+            if (sqlite3_memory_used() - run.memoryAtStart > PersonStatementRules::kMemoryBytes) {
+                run.stop(QStringLiteral("Sorgu çok fazla bellek gerektirdiği için durduruldu; koşulu daraltın."),
+                         DbError::Kind::TimedOut);
+                return 1;
+            }
+            if (!run.keepGoing()) {
+                run.stop(QStringLiteral("Sorgu durduruldu."), DbError::Kind::Cancelled);
+                return 1;
+            }
+            return 0;
+        }, this);
+        return;
+    }
     if (!m_progress) {
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         return;
@@ -370,4 +419,34 @@ void SqliteEngine::setProgressHandler(std::function<void()> handler)
         static_cast<SqliteEngine*>(self)->m_progress();
         return 0;
     }, this);
+}
+
+void SqliteEngine::beginPersonRun(std::function<bool()> keepGoing, int /*timeoutMs*/)
+{
+    // The person waits as long as they like: İptal is theirs. The engine's memory is bounded.
+    m_personRun = std::make_unique<PersonRun>();
+    m_personRun->keepGoing = keepGoing ? std::move(keepGoing) : [] { return true; };
+    m_personRun->memoryAtStart = sqlite3_memory_used();
+    m_personRun->longestText = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, PersonStatementRules::kLongestText);
+    // Asked at every preparation, also when the engine prepares the statement again while it
+    // steps (after a change of the schema): nothing the person wrote escapes it while the run lasts.
+    sqlite3_set_authorizer(m_db, [](void* self, int action, const char* first, const char* second, const char*, const char*) {
+        PersonRun& run = *static_cast<SqliteEngine*>(self)->m_personRun;
+        const std::optional<QString> refusal = PersonStatementRules::sqliteRefusal(action, first, second);
+        if (!refusal)
+            return SQLITE_OK;
+        run.stop(*refusal, DbError::Kind::Refused);
+        return SQLITE_DENY;
+    }, this);
+    installProgressHandler();
+}
+
+void SqliteEngine::endPersonRun()
+{
+    if (!m_personRun)
+        return;
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_personRun->longestText);
+    m_personRun.reset();
+    installProgressHandler();
 }

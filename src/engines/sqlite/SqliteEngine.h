@@ -29,15 +29,24 @@ public:
     void schemaChanged() override { m_primaryKeys.clear(); }
     void setProgressHandler(std::function<void()> handler) override;
     sqlite3* sqliteHandle() const override { return m_db; }
+    void beginPersonRun(std::function<bool()> keepGoing, int timeoutMs) override;
+    void endPersonRun() override;
+
+    // Throws the engine's error for a failed call; a person's statement that was refused or
+    // stopped says why in the person's words.
+    [[noreturn]] void fail(const QString& lead, int code) const;
 
     // Encrypts the whole file under a new key, in one transaction.
     void rekey(const QString& newPassword);
 
 private:
+    struct PersonRun;
     void registerOwnFunctions();
+    void installProgressHandler();
     // A table or an index of that name, whatever its case.
     bool catalogueHas(const QString& type, const QString& name);
     sqlite3* m_db = nullptr;
     QHash<QString, QString> m_primaryKeys;   // tables found, by lower-case name
     std::function<void()> m_progress;
+    std::unique_ptr<PersonRun> m_personRun;
 };
