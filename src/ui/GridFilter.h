@@ -9,6 +9,12 @@ class Connection;
 
 // The plain parts of a ledger grid's filtering and sorting, kept apart from the widget.
 
+// Columns are named by their field, without regard to case.
+inline bool sameGridField(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // The filter as an SQL condition over the field names, in the dialect the windows write:
 // "([Aciklama] LIKE 'ab%') AND ([Tarih] >= '#2024-01-01#')". Dates are '#yyyy-mm-dd#' in
 // quotes (FncSQLMetinDuzelt makes them date literals), texts go through Dialect::textLiteral,
