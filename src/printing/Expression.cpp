@@ -14,9 +14,13 @@ namespace report {
 
 namespace {
 
+// A very long expression is quoted by its start only, so the message stays readable.
 QString syntaxError(const QString& text, int pos, const QString& what)
 {
-    return QStringLiteral("İfade okunamadı: \"%1\" (%2. karakter): %3").arg(text).arg(pos + 1).arg(what);
+    constexpr int kQuoted = 80;
+    const QString quoted = text.size() > kQuoted ? text.left(kQuoted) + QStringLiteral("…") : text;
+    return QStringLiteral("İfade okunamadı: \"%1\" (%2. karakter): %3")
+        .arg(quoted, QString::number(pos + 1), what);
 }
 
 bool isIdentStart(QChar c)
@@ -36,6 +40,8 @@ public:
 
     NodePtr parseAll()
     {
+        if (m_text.size() > kMaxExpressionLength)
+            fail(QStringLiteral("ifade %1 karakterden uzun olamaz").arg(kMaxExpressionLength));
         skipSpace();
         if (atEnd())
             fail(QStringLiteral("boş ifade"));
@@ -47,6 +53,19 @@ public:
     }
 
 private:
+    // Every nested level (brackets, function arguments, not, signs) passes through one of
+    // these; past the limit the expression is refused before the stack runs out.
+    struct Nest
+    {
+        explicit Nest(Parser& p) : parser(p)
+        {
+            if (++parser.m_depth > kMaxExpressionNesting)
+                parser.fail(QStringLiteral("ifade %1 düzeyden derin iç içe olamaz").arg(kMaxExpressionNesting));
+        }
+        ~Nest() { --parser.m_depth; }
+        Parser& parser;
+    };
+
     [[noreturn]] void fail(const QString& what) const { throw ReportError(syntaxError(m_text, m_pos, what)); }
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek(int ahead = 0) const
@@ -97,6 +116,7 @@ private:
 
     NodePtr parseOr()
     {
+        const Nest nest(*this);
         NodePtr l = parseAnd();
         while (acceptWord("or"))
             l = binary(Node::Or, std::move(l), parseAnd());
@@ -112,6 +132,7 @@ private:
     NodePtr parseNot()
     {
         if (acceptWord("not")) {
+            const Nest nest(*this);
             auto n = std::make_unique<Node>();
             n->kind = Node::Kind::Unary;
             n->op = Node::Not;
@@ -175,14 +196,17 @@ private:
     NodePtr parseUnary()
     {
         if (accept(QLatin1Char('-'))) {
+            const Nest nest(*this);
             auto n = std::make_unique<Node>();
             n->kind = Node::Kind::Unary;
             n->op = Node::Neg;
             n->args.push_back(parseUnary());
             return n;
         }
-        if (accept(QLatin1Char('+')))
+        if (accept(QLatin1Char('+'))) {
+            const Nest nest(*this);
             return parseUnary();
+        }
         return parsePrimary();
     }
 
@@ -419,6 +443,7 @@ private:
 
     QString m_text;
     int m_pos = 0;
+    int m_depth = 0;
 };
 
 }
@@ -500,6 +525,7 @@ ParsedText parseText(const QString& text)
         int depth = 0;
         int j = i;
         QChar quote;
+        int quoteAt = 0;
         for (; j < text.size(); ++j) {
             const QChar d = text.at(j);
             if (!quote.isNull()) {
@@ -507,13 +533,17 @@ ParsedText parseText(const QString& text)
                     quote = QChar();
                 continue;
             }
-            if (d == QLatin1Char('\'') || d == QLatin1Char('"'))
+            if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
                 quote = d;
+                quoteAt = j;
+            }
             else if (d == QLatin1Char('['))
                 ++depth;
             else if (d == QLatin1Char(']') && --depth == 0)
                 break;
         }
+        if (j >= text.size() && !quote.isNull())
+            throw ReportError(syntaxError(text, quoteAt, QStringLiteral("kapanmayan tırnak")));
         if (j >= text.size())
             throw ReportError(syntaxError(text, i, QStringLiteral("köşeli parantez kapanmıyor")));
         if (!literal.isEmpty()) {

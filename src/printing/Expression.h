@@ -43,6 +43,11 @@ public:
     virtual QVariant special(Special which) = 0;
 };
 
+// Bounds of one expression, far above any real template: deeper or longer ones are refused,
+// since parsing and evaluating recurse once per level and a flat sum nests one level per term.
+constexpr int kMaxExpressionLength = 1000;
+constexpr int kMaxExpressionNesting = 64;
+
 // Parses one expression (the text between the brackets). Throws ReportError.
 NodePtr parseExpression(const QString& text);
 

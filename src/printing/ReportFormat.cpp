@@ -16,13 +16,21 @@ QLocale locale()
     return t_locale ? *t_locale : displayLocale();
 }
 
+QString numberFormatProblem(const QString& format)
+{
+    if (!format.contains(QLatin1Char('%')) || formatReportNumber(format, 0, locale()))
+        return {};
+    // One arg() call: the format's own "%2" must not be taken for a place holder.
+    return QStringLiteral("'%1' sayı biçimi kullanılamaz: genişlik ve ondalık sayısı en çok %2 olabilir.")
+        .arg(format, QString::number(kMaxReportNumberWidth));
+}
+
 QString number(const QString& format, double value)
 {
     if (format.contains(QLatin1Char('%'))) {
         if (auto text = formatReportNumber(format, value, locale()))
             return *text;
-        throw ReportError(QStringLiteral("'%1' sayı biçimi kullanılamaz: genişlik ve ondalık sayısı en çok %2 olabilir.")
-                              .arg(format).arg(kMaxReportNumberWidth));
+        throw ReportError(numberFormatProblem(format));
     }
     return formatFloat(format, value, locale());
 }

@@ -15,6 +15,8 @@ QLocale locale();
 // Formats a number by a picture or a "%w.dn"/"%w.df" pattern. A pattern whose width or
 // precision is beyond kMaxReportNumberWidth throws ReportError naming it.
 QString number(const QString& format, double value);
+// Why a number format cannot be used, quoting it as written; empty when it can.
+QString numberFormatProblem(const QString& format);
 // Formats a date-time by a date picture.
 QString dateTime(const QString& format, const QDateTime& value);
 

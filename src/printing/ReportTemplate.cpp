@@ -1,6 +1,8 @@
 #include "printing/ReportTemplate.h"
 
 #include "printing/ReportError.h"
+#include "printing/ReportFormat.h"
+#include "printing/TemplateChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,11 @@ public:
     {
         auto def = std::make_unique<ReportDefinition>();
         def->origin = m_origin;
-        if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("report"))
+        if (!m_xml.readNextStartElement()) {
+            failOnXmlError();
+            fail(QStringLiteral("kök öğe <report> değil"));
+        }
+        if (m_xml.name() != QLatin1String("report"))
             fail(QStringLiteral("kök öğe <report> değil"));
         checkAttributes(QStringLiteral("<report>"), {&kReportAttrs});
         def->name = attr("name");
@@ -55,6 +61,7 @@ public:
         while (m_xml.readNextStartElement()) {
             const auto n = m_xml.name();
             if (n == QLatin1String("variable")) {
+                countElement();
                 checkAttributes(QStringLiteral("<variable>"), {&kVariableAttrs});
                 Variable v;
                 v.name = attr("name");
@@ -72,8 +79,7 @@ public:
                 unknownElement(QStringLiteral("<report>"));
             }
         }
-        if (m_xml.hasError())
-            fail(m_xml.errorString());
+        failOnXmlError();
         if (!sawPage)
             fail(QStringLiteral("<page> öğesi yok"));
         bindBands(*def);
@@ -85,6 +91,20 @@ private:
     {
         throw ReportError(QStringLiteral("Rapor şablonu okunamadı: %1 (satır %2): %3")
                               .arg(m_origin).arg(m_xml.lineNumber()).arg(what));
+    }
+
+    void failOnXmlError()
+    {
+        if (m_xml.hasError())
+            fail(xmlErrorText(m_xml));
+    }
+
+    // Bands, objects and variables together; a file far beyond any real template is refused
+    // before it costs minutes and gigabytes.
+    void countElement()
+    {
+        if (++m_elements > kMaxTemplateElements)
+            fail(QStringLiteral("şablonda %1 bant, nesne ve değişkenden fazlası olamaz").arg(kMaxTemplateElements));
     }
 
     [[noreturn]] void unknownElement(const QString& parent)
@@ -183,6 +203,7 @@ private:
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != QLatin1String("band"))
                 unknownElement(QStringLiteral("<page>"));
+            countElement();
             auto band = std::make_unique<Band>();
             const QString type = attr("type");
             bool known = false;
@@ -248,6 +269,7 @@ private:
                 obj->kind = ReportObject::Kind::Picture;
             else
                 unknownElement(QStringLiteral("%1 bandı").arg(band.name));
+            countElement();
             ++counter;
             obj->name = has("name") ? attr("name") : QStringLiteral("%1.%2").arg(band.name).arg(counter);
             const QString owner = QStringLiteral("%1 bandı, %2 nesnesi").arg(band.name, obj->name);
@@ -313,6 +335,8 @@ private:
         }
         o.fill = color("fill", QColor());
         o.numberFormat = attr("numberFormat");
+        if (const QString problem = reportformat::numberFormatProblem(o.numberFormat); !problem.isEmpty())
+            fail(owner + QStringLiteral(": ") + problem);
         o.dateFormat = attr("dateFormat");
         o.csvColumn = attr("csv");
         o.text = m_xml.readElementText();
@@ -328,6 +352,7 @@ private:
         o.keepAspect = flag("keepAspect", true);
         const QString file = attr("file");
         const QString data = m_xml.readElementText().trimmed();
+        o.file = data.isEmpty() ? file : QString();
         if (!data.isEmpty())
             o.image.loadFromData(QByteArray::fromBase64(data.toLatin1()));
         else if (!file.isEmpty()) {
@@ -368,6 +393,7 @@ private:
                 }
                 return {};
             };
+            b.masterImplicit = true;
             b.master = search(before);
             if (b.master.isEmpty())
                 b.master = search(!before);
@@ -381,6 +407,7 @@ private:
     QString m_origin;
     QString m_folder;
     FontSpec m_pageFont;
+    int m_elements = 0;
 };
 
 } // namespace
@@ -398,12 +425,17 @@ std::unique_ptr<ReportDefinition> readTemplate(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Rapor şablonu açılamadı: %1 (%2)").arg(path, f.errorString()));
+    checkTemplateSize(f.size(), path);
     return readTemplateXml(f.readAll(), path, QFileInfo(path).absolutePath());
 }
 
 std::unique_ptr<ReportDefinition> readTemplateXml(const QByteArray& xml, const QString& origin,
                                                   const QString& folder)
 {
+    checkTemplateSize(xml.size(), origin);
+    if (const auto bad = firstInvalidUtf8(xml))
+        throw ReportError(QStringLiteral("Rapor şablonu okunamadı: %1 (satır %2): dosya UTF-8 değil (%3. baytta geçersiz karakter)")
+                              .arg(origin, QString::number(xml.left(*bad).count('\n') + 1), QString::number(*bad + 1)));
     return Reader(xml, origin, folder).read();
 }
 

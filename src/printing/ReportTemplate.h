@@ -67,6 +67,7 @@ struct ReportObject
     QString csvColumn;        // a report without data rows exports these objects as its one record
 
     // Picture
+    QString file;  // as written, beside the template; empty when the picture is embedded
     QImage image;
     bool keepAspect = true;
 };
@@ -85,6 +86,7 @@ struct Band
     QString sortBy;      // MasterData: rows printed in the order of this key (stable)
     NodePtr sortExpr;
     QString master;      // headers, groups, footers, carry bands: the master band they belong to
+    bool masterImplicit = false;  // found by position, not named in the template
     QString condition;   // GroupHeader: rows with the same value form a group
     NodePtr conditionExpr;
     bool stretch = false;          // grows to fit word-wrapped texts

@@ -4,6 +4,7 @@
 #include "printing/ReportDataSet.h"
 
 #include <QDate>
+#include <QDir>
 #include <memory>
 
 // In-memory data sets under the names the windows give theirs, with movements of a box.
@@ -90,6 +91,67 @@ inline QStringList bandTexts(const report::PreparedReport& p, int page, const QS
             out << item.lines.join(QLatin1Char(' '));
     }
     return out;
+}
+
+} // namespace fixtures
+
+namespace fixtures {
+
+// Every data set the windows offer, filled with fixture rows.
+struct AllDataSets
+{
+    std::vector<std::unique_ptr<MemoryReportDataSet>> sets;
+
+    explicit AllDataSets(int rows)
+    {
+        auto money = [](MemoryReportDataSet* ds, std::initializer_list<const char*> fields) {
+            for (const char* f : fields)
+                ds->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("###,###,##0.00"));
+        };
+        sets.push_back(fixtures::boxes(QStringLiteral("FrAktifKasa")));
+        sets.push_back(fixtures::boxes(QStringLiteral("FrKasaDefterKasa")));
+        sets.push_back(fixtures::movements(QStringLiteral("KasaHareketleri"), rows));
+        sets.push_back(fixtures::movements(QStringLiteral("FrDBKasaFisi"), rows));
+        sets.back()->setCurrentRow(2);
+        sets.push_back(fixtures::movements(QStringLiteral("GunlukKasaHareket"), rows, 3));
+        auto in = std::make_unique<MemoryReportDataSet>(QStringLiteral("FrKasaDefterGiren"), fixtures::movementFields());
+        auto out = std::make_unique<MemoryReportDataSet>(QStringLiteral("FrKasaDefterCikan"), fixtures::movementFields());
+        auto all = fixtures::movements(QStringLiteral("x"), rows);
+        double sumIn = 0, sumOut = 0;
+        for (int r = 0; r < all->rowCount(); ++r) {
+            QVariantList values;
+            for (const QString& f : fixtures::movementFields())
+                values << all->value(r, f);
+            const bool incoming = all->value(r, QStringLiteral("IslemKodu")).toInt() == 0;
+            (incoming ? in : out)->appendRow(values);
+            (incoming ? sumIn : sumOut) += all->value(r, QStringLiteral("Tutar")).toDouble();
+        }
+        auto topIn = std::make_unique<MemoryReportDataSet>(QStringLiteral("FrGirenTopFiltre"), QStringList{QStringLiteral("TopGirenFiltreli")});
+        topIn->appendRow({sumIn});
+        auto topOut = std::make_unique<MemoryReportDataSet>(QStringLiteral("FrCikanTopFiltre"), QStringList{QStringLiteral("TopCikanFiltreli")});
+        topOut->appendRow({sumOut});
+        auto balance = std::make_unique<MemoryReportDataSet>(
+            QStringLiteral("FrKasaBakiye"), QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")});
+        balance->appendRow({sumIn + 100, sumOut, sumIn + 100 - sumOut});
+        sets.push_back(std::move(in));
+        sets.push_back(std::move(out));
+        sets.push_back(std::move(topIn));
+        sets.push_back(std::move(topOut));
+        sets.push_back(std::move(balance));
+        for (auto& s : sets)
+            money(s.get(), {"Giren", "Cikan", "Tutar", "TopGiren", "TopCikan", "TopKalan"});
+    }
+
+    void registerIn(report::Report& r)
+    {
+        for (auto& s : sets)
+            r.registerDataSet(s.get());
+    }
+};
+
+inline QString templateFolder()
+{
+    return QDir(QStringLiteral(KASA_SOURCE_DIR)).filePath(QStringLiteral("resources/Yazdir"));
 }
 
 } // namespace fixtures
