@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -66,7 +67,10 @@ private:
         Parser& parser;
     };
 
-    [[noreturn]] void fail(const QString& what) const { throw ReportError(syntaxError(m_text, m_pos, what)); }
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw ExpressionError(syntaxError(m_text, m_pos, what), std::min(m_pos, int(m_text.size())));
+    }
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek(int ahead = 0) const
     {
@@ -543,15 +547,21 @@ ParsedText parseText(const QString& text)
                 break;
         }
         if (j >= text.size() && !quote.isNull())
-            throw ReportError(syntaxError(text, quoteAt, QStringLiteral("kapanmayan tırnak")));
+            throw ExpressionError(syntaxError(text, quoteAt, QStringLiteral("kapanmayan tırnak")), quoteAt);
         if (j >= text.size())
-            throw ReportError(syntaxError(text, i, QStringLiteral("köşeli parantez kapanmıyor")));
+            throw ExpressionError(syntaxError(text, i, QStringLiteral("köşeli parantez kapanmıyor")), i);
         if (!literal.isEmpty()) {
             out.segments.push_back({literal, nullptr, QString()});
             literal.clear();
         }
         const QString source = text.mid(i + 1, j - i - 1);
-        out.segments.push_back({QString(), parseExpression(source), source});
+        NodePtr expr;
+        try {
+            expr = parseExpression(source);
+        } catch (const ExpressionError& e) {
+            throw ExpressionError(e.text(), i + 1 + e.position());
+        }
+        out.segments.push_back({QString(), std::move(expr), source});
         i = j + 1;
     }
     if (!literal.isEmpty())

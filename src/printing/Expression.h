@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/ReportError.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -48,7 +50,19 @@ public:
 constexpr int kMaxExpressionLength = 1000;
 constexpr int kMaxExpressionNesting = 64;
 
-// Parses one expression (the text between the brackets). Throws ReportError.
+// A text or expression that does not parse; position is the character at fault, from 0, in
+// the text given to parseText or parseExpression.
+class ExpressionError : public ReportError
+{
+public:
+    ExpressionError(const QString& text, int position) : ReportError(text), m_position(position) {}
+    int position() const { return m_position; }
+
+private:
+    int m_position;
+};
+
+// Parses one expression (the text between the brackets). Throws ExpressionError.
 NodePtr parseExpression(const QString& text);
 
 // A text with its expressions: literal parts and parsed expressions in order.
@@ -70,7 +84,7 @@ struct ParsedText
     }
 };
 
-// Splits a text into literal parts and [expressions]. Throws ReportError naming the bad one.
+// Splits a text into literal parts and [expressions]. Throws ExpressionError naming the bad one.
 ParsedText parseText(const QString& text);
 
 QVariant evaluate(const Node& node, EvalContext& context);

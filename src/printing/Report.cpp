@@ -95,6 +95,15 @@ ReportDataSet* Report::dataSet(const QString& name) const
     return m_dataSets.value(name.toLower());
 }
 
+QStringList Report::dataSetNames() const
+{
+    QStringList names;
+    for (const ReportDataSet* ds : m_dataSets)
+        names << ds->name();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 PageSettings Report::pageSettings() const
 {
     return m_pageOverride ? *m_pageOverride : m_definition->page;

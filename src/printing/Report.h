@@ -49,6 +49,8 @@ public:
     void registerDataSet(ReportDataSet* dataSet);
     void unregisterDataSet(const QString& name);
     ReportDataSet* dataSet(const QString& name) const;
+    // The names of the registered data sets, in alphabetical order.
+    QStringList dataSetNames() const;
 
     // Page size, orientation and margins chosen in the page set-up; none: the template's.
     void setPageOverride(const std::optional<PageSettings>& page) { m_pageOverride = page; }

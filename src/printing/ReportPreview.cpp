@@ -4,6 +4,8 @@
 #include "printing/ReportError.h"
 #include "printing/ReportPageView.h"
 #include "printing/ReportRenderer.h"
+#include "printing/TemplateWriter.h"
+#include "printing/designer/DesignerWindow.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 
@@ -67,6 +69,7 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     exportMenu->addAction(QStringLiteral("CSV Dosyası (satırlar)..."), this, &ReportPreview::exportCsv);
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
+    m_designAction = bar->addAction(QStringLiteral("Tasarla"), this, &ReportPreview::design);
     bar->addSeparator();
 
     QAction* zoomOut = bar->addAction(QStringLiteral("Uzaklaştır"), this, [this] { m_view->zoomOut(); });
@@ -190,6 +193,43 @@ void ReportPreview::print()
         return;
     runExport(QStringLiteral("Yazdırılıyor..."), QString(),
               [this](const report::Progress& progress) { return report::printReport(m_prepared, m_printer, progress); });
+}
+
+void ReportPreview::setDesignable(bool on)
+{
+    m_designAction->setVisible(on);
+}
+
+void ReportPreview::showPrepared(report::PreparedReport prepared)
+{
+    m_prepared = std::move(prepared);
+    syncPrinter();
+    m_view->setReport(&m_prepared);
+    updateNavigation();
+}
+
+void ReportPreview::design()
+{
+    report::design::DesignerWindow designer(m_report, this);
+    const QString path = m_report.fileName();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        designer.openXml(report::writeTemplateXml(m_report.definition()), QStringLiteral("dahili rapor"));
+    else if (!designer.openFile(path))
+        return;
+    dialogs().showModal(&designer);
+    const QString saved = designer.document().path();
+    if (!designer.savedAny() || saved.isEmpty())
+        return;
+    // The saved template is printed with the variables the window set for this print.
+    guarded(this, [&] {
+        QList<QPair<QString, QString>> variables;
+        for (const QString& v : m_report.variableNames())
+            variables.append({v, m_report.variable(v)});
+        m_report.loadFromFile(saved);
+        for (const auto& [name, value] : variables)
+            m_report.setVariable(name, value);
+        showPrepared(m_report.prepare());
+    });
 }
 
 void ReportPreview::pageSetup()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPrinter>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class ReportPageView;
@@ -38,6 +39,11 @@ public:
     bool exportImagesTo(const QString& path);
     bool exportCsvTo(const QString& path);
 
+    // The "Tasarla" button; a preview opened from the designer has none.
+    void setDesignable(bool on);
+    // Shows other prepared pages in this preview.
+    void showPrepared(report::PreparedReport prepared);
+
 public slots:
     void print();
     void pageSetup();
@@ -45,6 +51,8 @@ public slots:
     void exportImages();
     void exportCsv();
     void goToPage(int page);
+    // Opens the designer on the shown report; what is saved there is loaded, prepared and shown.
+    void design();
 
 private:
     void showZoom(double zoom);
@@ -63,4 +71,5 @@ private:
     QComboBox* m_zoom = nullptr;
     QLabel* m_status = nullptr;
     QString m_lastFolder;
+    QAction* m_designAction = nullptr;
 };

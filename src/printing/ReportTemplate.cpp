@@ -482,6 +482,33 @@ QFont makeFont(const FontSpec& spec)
     return f;
 }
 
+QList<BandType> bandTypes()
+{
+    QList<BandType> out;
+    for (const auto& t : kBandTypes)
+        out << t.type;
+    return out;
+}
+
+QStringList templateAttributes(const QString& element)
+{
+    if (element == QLatin1String("report"))
+        return kReportAttrs;
+    if (element == QLatin1String("variable"))
+        return kVariableAttrs;
+    if (element == QLatin1String("page"))
+        return kPageAttrs;
+    if (element == QLatin1String("band"))
+        return kBandAttrs;
+    if (element == QLatin1String("text"))
+        return kObjectAttrs + kTextAttrs;
+    if (element == QLatin1String("picture"))
+        return kObjectAttrs + kPictureAttrs;
+    if (element == QLatin1String("line"))
+        return kObjectAttrs;
+    return {};
+}
+
 QString bandTypeName(BandType type)
 {
     for (const auto& t : kBandTypes)

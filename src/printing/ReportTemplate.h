@@ -131,5 +131,10 @@ QString resolveFontFamily(const QString& family);
 QFont makeFont(const FontSpec& spec);
 
 QString bandTypeName(BandType type);
+// Every band type, in the order a page lays them out.
+QList<BandType> bandTypes();
+// The attributes an element of the template format may carry ("report", "variable", "page",
+// "band", "text", "line", "picture"), as the reader accepts them.
+QStringList templateAttributes(const QString& element);
 
 } // namespace report

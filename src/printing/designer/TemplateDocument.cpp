@@ -1,6 +1,7 @@
 #include "printing/designer/TemplateDocument.h"
 
 #include "printing/ReportError.h"
+#include "printing/designer/DataCatalog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -253,7 +254,7 @@ int TemplateDocument::addBand(BandType type, int at, const QString& dataSet)
     band.setAttribute(QStringLiteral("height"), QStringLiteral("10"));
     band.setAttribute(QStringLiteral("dataset"), dataSet);
     if (type == BandType::GroupHeader)
-        band.setAttribute(QStringLiteral("condition"), dataSet.isEmpty() ? QStringLiteral("1") : dataSet);
+        band.setAttribute(QStringLiteral("condition"), QStringLiteral("1"));  // one group until the person sets it
     apply(QStringLiteral("%1 bandı ekle").arg(typeName), [&](XmlElement& r) { pageOf(r).children.insert(index, band); });
     return index;
 }
@@ -283,7 +284,8 @@ void TemplateDocument::setBandAttribute(int band, const QString& name, const QSt
     apply(QStringLiteral("Bant: %1").arg(name), [&](XmlElement& r) { pageOf(r).children[band].setAttribute(name, value); });
 }
 
-ObjectRef TemplateDocument::addObject(int band, ReportObject::Kind kind, const QRectF& rect, const QString& text)
+ObjectRef TemplateDocument::addObject(int band, ReportObject::Kind kind, const QRectF& rect, const QString& text,
+                                      bool framed)
 {
     XmlElement o;
     o.name = kind == ReportObject::Kind::Line ? QStringLiteral("line")
@@ -292,6 +294,8 @@ ObjectRef TemplateDocument::addObject(int band, ReportObject::Kind kind, const Q
     setRect(o, QRectF(snapped(rect.left()), snapped(rect.top()), snapped(rect.width()), snapped(rect.height())));
     if (kind == ReportObject::Kind::Text) {
         o.text = text;
+        if (framed)
+            o.setAttribute(QStringLiteral("frame"), QStringLiteral("all"));
     } else if (kind == ReportObject::Kind::Line) {
         o.setAttribute(QStringLiteral("height"), QStringLiteral("0"));
     }
@@ -469,7 +473,7 @@ ObjectRef TemplateDocument::dropField(int band, const QPointF& at, const QString
     const double width = std::min(30.0, printable);
     const QRectF rect(std::clamp(snapped(at.x()), 0.0, std::max(0.0, printable - width)),
                       std::max(0.0, snapped(at.y())), width, 5);
-    XmlElement o{QStringLiteral("text"), {}, QStringLiteral("[%1.\"%2\"]").arg(dataSet, field), {}};
+    XmlElement o{QStringLiteral("text"), {}, fieldText(dataSet, field), {}};
     o.setAttribute(QStringLiteral("name"), uniqueName(QStringLiteral("Nesne")));
     setRect(o, rect);
     const bool giveDataSet = b.attribute(QStringLiteral("type")).compare(QLatin1String("MasterData"), Qt::CaseInsensitive) == 0

@@ -72,7 +72,9 @@ public:
     void setBandHeight(int band, double height);
     void setBandAttribute(int band, const QString& name, const QString& value);
 
-    ObjectRef addObject(int band, ReportObject::Kind kind, const QRectF& rect, const QString& text = QString());
+    // A framed text is the designer's frame (rectangle).
+    ObjectRef addObject(int band, ReportObject::Kind kind, const QRectF& rect, const QString& text = QString(),
+                        bool framed = false);
     void removeObjects(const std::vector<ObjectRef>& objects);
     void moveObjects(const std::vector<ObjectRef>& objects, double dx, double dy);
     void resizeObjects(const std::vector<ObjectRef>& objects, double dw, double dh);
