@@ -64,16 +64,30 @@ QStringList DataTree::mimeTypes() const
     return {QLatin1String(DesignCanvas::kFieldMime), QStringLiteral("text/plain")};
 }
 
-QMimeData* DataTree::mimeData(const QList<QTreeWidgetItem*>& items) const
+QMimeData* DataTree::dragData(const QTreeWidgetItem* item)
 {
-    if (items.isEmpty() || expressionOf(items.first()).isEmpty())
+    if (expressionOf(item).isEmpty())
         return nullptr;
     auto* data = new QMimeData;
-    data->setText(expressionOf(items.first()));
-    const QString field = items.first()->data(0, kFieldRole).toString();
+    data->setText(expressionOf(item));
+    const QString field = item->data(0, kFieldRole).toString();
     if (!field.isEmpty())
         data->setData(QLatin1String(DesignCanvas::kFieldMime), field.toUtf8());
     return data;
+}
+
+QMimeData* DataTree::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    return items.isEmpty() ? nullptr : dragData(items.first());
+}
+
+QTreeWidgetItem* DataTree::fieldItem(const QString& dataSet, const QString& field) const
+{
+    const QString key = dataSet + QLatin1Char('\n') + field;
+    for (QTreeWidgetItem* item : findItems(field, Qt::MatchExactly | Qt::MatchRecursive))
+        if (item->data(0, kFieldRole).toString() == key)
+            return item;
+    return nullptr;
 }
 
 } // namespace report::design

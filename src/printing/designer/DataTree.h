@@ -19,6 +19,9 @@ public:
     void fill(const QList<CatalogDataSet>& dataSets, const QStringList& variables);
     // The expression an item stands for, in brackets; empty for a heading.
     static QString expressionOf(const QTreeWidgetItem* item);
+    // What dragging the item carries: its expression as text, and a field's data set and name.
+    static QMimeData* dragData(const QTreeWidgetItem* item);
+    QTreeWidgetItem* fieldItem(const QString& dataSet, const QString& field) const;
 
 signals:
     void expressionChosen(const QString& expression);
