@@ -59,7 +59,6 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : QDialog(parent
     m_canvas = new DesignCanvas(m_doc, this);
     m_properties = new PropertyPanel(m_doc, this);
     m_tree = new DataTree(this);
-    m_tree->fill(designerDataSets(m_report), m_report.variableNames());
     m_status = new QLabel(this);
     m_status->setContentsMargins(6, 2, 6, 2);
 
@@ -90,6 +89,7 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent) : QDialog(parent
     connect(m_canvas, &DesignCanvas::editText, this, &DesignerWindow::editText);
     m_doc.setChangedHandler([this] { documentChanged(); });
     documentChanged();
+    opened();
 }
 
 void DesignerWindow::buildActions(QToolBar* file, QToolBar* edit)
@@ -231,20 +231,38 @@ bool DesignerWindow::openFile(const QString& path)
 {
     if (!run([&] { m_doc.load(path); }))
         return false;
-    m_canvas->select({}, -1);
+    opened();
     return true;
 }
 
 void DesignerWindow::openXml(const QByteArray& xml, const QString& origin)
 {
     m_doc.loadXml(xml, origin);
-    m_canvas->select({}, -1);
+    opened();
 }
 
 void DesignerWindow::newReport()
 {
     m_doc.newReport();
+    opened();
+}
+
+void DesignerWindow::opened()
+{
+    m_tree->fill(designerDataSets(m_report), variableNames());
     m_canvas->select({}, -1);
+}
+
+QStringList DesignerWindow::variableNames() const
+{
+    // The template's own and those the window set for this print.
+    QStringList names;
+    for (const Variable& v : m_doc.definition().variables)
+        names << v.name;
+    for (const QString& v : m_report.variableNames())
+        if (!names.contains(v, Qt::CaseInsensitive))
+            names << v;
+    return names;
 }
 
 bool DesignerWindow::save()
@@ -318,7 +336,7 @@ void DesignerWindow::editText(ObjectRef object)
     const XmlElement& e = m_doc.objectElementAt(object);
     if (e.name != QLatin1String("text"))
         return;
-    ExpressionEditor editor(e.text, designerDataSets(m_report), m_report.variableNames(), this);
+    ExpressionEditor editor(e.text, designerDataSets(m_report), variableNames(), this);
     if (dialogs().showModal(&editor) == QDialog::Accepted)
         run([&] { m_doc.setObjectText(object, editor.text()); });
 }

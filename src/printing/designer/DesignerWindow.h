@@ -52,6 +52,8 @@ public:
 private:
     void buildActions(class QToolBar* file, class QToolBar* edit);
     void documentChanged();
+    void opened();
+    QStringList variableNames() const;
     void selectionChanged();
     // Asks "Kaydet / Kaydetme / İptal" when there are changes; false to stay open.
     bool mayClose();

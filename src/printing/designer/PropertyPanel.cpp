@@ -47,7 +47,7 @@ void PropertyPanel::showFor(const std::vector<ObjectRef>& objects, int band)
     if (!objects.empty()) {
         const XmlElement& e = m_doc.objectElementAt(objects.front());
         if (e.name == QLatin1String("text"))
-            addRow(Target::Object, QLatin1String(kTextRow), e.text);
+            addRow(Target::Object, QString::fromUtf8(kTextRow), e.text);
         for (const QString& a : templateAttributes(e.name))
             addRow(Target::Object, a, e.attribute(a));
     } else if (band >= 0 && band < int(bands.size())) {
@@ -81,7 +81,7 @@ void PropertyPanel::edited(QTableWidgetItem* item)
         case Target::Page: m_doc.setPageAttribute(name, value); break;
         case Target::Band: m_doc.setBandAttribute(m_band, name, value); break;
         case Target::Object:
-            if (name == QLatin1String(kTextRow))
+            if (name == QString::fromUtf8(kTextRow))
                 m_doc.setObjectText(m_objects.front(), value);
             else
                 m_doc.setObjectAttribute(m_objects.front(), name, value);
