@@ -41,6 +41,13 @@ protected:
             p.scale(m_view->zoom(), m_view->zoom());
             report::renderPage(p, m_view->m_report->pages[size_t(i)]);
             p.restore();
+            if (i == m_view->m_highlightPage) {
+                const double ppm = m_view->pixelsPerMm();
+                const QRectF mark(r.topLeft() + m_view->m_highlight.topLeft() * ppm, m_view->m_highlight.size() * ppm);
+                p.fillRect(mark.adjusted(-2, -2, 2, 2), QColor(255, 200, 0, 90));
+                p.setPen(QPen(QColor(230, 120, 0), 2));
+                p.drawRect(mark.adjusted(-2, -2, 2, 2));
+            }
         }
     }
 
@@ -78,6 +85,7 @@ ReportPageView::ReportPageView(QWidget* parent) : QScrollArea(parent)
 void ReportPageView::setReport(const report::PreparedReport* report)
 {
     m_report = report;
+    m_highlightPage = -1;
     m_maxWidthMm = 0;
     for (int i = 0; i < pageCount(); ++i)
         m_maxWidthMm = std::max(m_maxWidthMm, report->pages[size_t(i)].size.width());
@@ -133,6 +141,20 @@ void ReportPageView::setCurrentPage(int page)
     verticalScrollBar()->setValue(int(pageRect(m_current - 1).top()) - kSpacing);
     m_scrolling = false;
     emit currentPageChanged(m_current);
+}
+
+void ReportPageView::setHighlight(int page, const QRectF& mm)
+{
+    m_highlightPage = page < pageCount() ? page : -1;
+    m_highlight = mm;
+    if (m_highlightPage >= 0) {
+        setCurrentPage(page + 1);
+        const QRectF r = pageRect(page);
+        const double ppm = pixelsPerMm();
+        const QPointF centre = r.topLeft() + mm.center() * ppm;
+        ensureVisible(int(centre.x()), int(centre.y()), int(mm.width() * ppm / 2) + 40, int(mm.height() * ppm / 2) + 80);
+    }
+    m_canvas->update();
 }
 
 void ReportPageView::setZoom(double zoom)

@@ -33,6 +33,11 @@ public:
     // Screen pixels per millimetre at the current zoom.
     double pixelsPerMm() const;
 
+    // Marks a place on a page (from 0; millimetres on the page) and scrolls it into sight; a
+    // page below 0 takes the mark away.
+    void setHighlight(int page, const QRectF& mm);
+    int highlightedPage() const { return m_highlightPage; }
+
 signals:
     void zoomChanged(double zoom);
     void currentPageChanged(int page);
@@ -48,4 +53,6 @@ private:
     int m_current = 1;
     bool m_scrolling = false;  // the view scrolls to a page it was sent to
     QWidget* m_canvas = nullptr;
+    int m_highlightPage = -1;
+    QRectF m_highlight;  // mm
 };

@@ -2,6 +2,8 @@
 
 #include "printing/Report.h"
 #include "printing/ReportError.h"
+#include "printing/PreparedFile.h"
+#include "printing/PreviewPanels.h"
 #include "printing/ReportPageView.h"
 #include "printing/ReportRenderer.h"
 #include "printing/TemplateWriter.h"
@@ -21,6 +23,7 @@
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -70,6 +73,26 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     m_designAction = bar->addAction(QStringLiteral("Tasarla"), this, &ReportPreview::design);
+    bar->addAction(QStringLiteral("Aç..."), this, [this] {
+        const QString path = dialogs().chooseOpenFile(this, QStringLiteral("Hazır Rapor Aç"), QStringLiteral("Hazır rapor (*.kpr)"));
+        if (!path.isEmpty())
+            openPreparedFrom(path);
+    });
+    bar->addAction(QStringLiteral("Kaydet..."), this, [this] {
+        const QString path = askFile(QStringLiteral("Hazır Raporu Kaydet"), QStringLiteral("Hazır rapor (*.kpr)"), QStringLiteral("kpr"));
+        if (!path.isEmpty())
+            savePreparedTo(path);
+    });
+    m_find = new PreviewFindBar(m_view, this);
+    m_find->setReport(&m_prepared);
+    QAction* findAction = bar->addAction(QStringLiteral("Bul"), m_find, &PreviewFindBar::activate);
+    findAction->setShortcut(QKeySequence::Find);
+    m_outline = new PreviewOutline(m_view, this);
+    m_outline->setReport(m_prepared);
+    m_outline->hide();
+    QAction* outlineAction = bar->addAction(QStringLiteral("Ana Hat"));
+    outlineAction->setCheckable(true);
+    connect(outlineAction, &QAction::toggled, m_outline, &QWidget::setVisible);
     bar->addSeparator();
 
     QAction* zoomOut = bar->addAction(QStringLiteral("Uzaklaştır"), this, [this] { m_view->zoomOut(); });
@@ -119,7 +142,12 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_view, 1);
+    layout->addWidget(m_find);
+    auto* split = new QSplitter(this);
+    split->addWidget(m_outline);
+    split->addWidget(m_view);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
     layout->addWidget(m_status);
 
     m_view->setZoom(1.0);
@@ -205,7 +233,23 @@ void ReportPreview::showPrepared(report::PreparedReport prepared)
     m_prepared = std::move(prepared);
     syncPrinter();
     m_view->setReport(&m_prepared);
+    m_find->setReport(&m_prepared);
+    m_outline->setReport(m_prepared);
     updateNavigation();
+}
+
+bool ReportPreview::savePreparedTo(const QString& path)
+{
+    return guarded(this, [&] { report::savePrepared(m_prepared, path); });
+}
+
+bool ReportPreview::openPreparedFrom(const QString& path)
+{
+    return guarded(this, [&] {
+        showPrepared(report::openPrepared(path));
+        // Pages from a file have no template here to design.
+        m_designAction->setEnabled(false);
+    });
 }
 
 void ReportPreview::design()
@@ -241,10 +285,7 @@ void ReportPreview::pageSetup()
         return;
     guarded(this, [this] {
         m_report.setPageOverride(report::pageSettingsFrom(m_printer.pageLayout()));
-        m_prepared = m_report.prepare();
-        syncPrinter();
-        m_view->setReport(&m_prepared);
-        updateNavigation();
+        showPrepared(m_report.prepare());
     });
 }
 

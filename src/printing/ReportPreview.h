@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPrinter>
 
+class PreviewFindBar;
+class PreviewOutline;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -43,6 +45,11 @@ public:
     void setDesignable(bool on);
     // Shows other prepared pages in this preview.
     void showPrepared(report::PreparedReport prepared);
+    // The prepared pages in a file of their own, and back; false when it failed (told).
+    bool savePreparedTo(const QString& path);
+    bool openPreparedFrom(const QString& path);
+    PreviewFindBar* findBar() const { return m_find; }
+    PreviewOutline* outline() const { return m_outline; }
 
 public slots:
     void print();
@@ -72,4 +79,6 @@ private:
     QLabel* m_status = nullptr;
     QString m_lastFolder;
     QAction* m_designAction = nullptr;
+    PreviewFindBar* m_find = nullptr;
+    PreviewOutline* m_outline = nullptr;
 };
