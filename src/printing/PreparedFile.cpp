@@ -62,7 +62,25 @@ void savePrepared(const PreparedReport& report, const QString& path)
         throw ReportError(QStringLiteral("Hazır rapor kaydedilemedi: %1 (%2)").arg(path, file.errorString()));
 }
 
+namespace {
+
+PreparedReport readPrepared(const QString& path);
+
+} // namespace
+
 PreparedReport openPrepared(const QString& path)
+{
+    try {
+        return readPrepared(path);
+    } catch (const std::bad_alloc&) {
+        // A damaged count asked for more memory than there is.
+        throw ReportError(QStringLiteral("Hazır rapor açılamadı: %1: dosya bir hazır rapor değil ya da bozuk.").arg(path));
+    }
+}
+
+namespace {
+
+PreparedReport readPrepared(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -119,5 +137,7 @@ PreparedReport openPrepared(const QString& path)
         throw damaged();
     return report;
 }
+
+} // namespace
 
 } // namespace report

@@ -2,6 +2,10 @@
 
 #include "printing/Report.h"
 #include "printing/ReportDataSet.h"
+#include "printing/ReportRenderer.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QDate>
 #include <QDir>
@@ -152,6 +156,22 @@ struct AllDataSets
 inline QString templateFolder()
 {
     return QDir(QStringLiteral(KASA_SOURCE_DIR)).filePath(QStringLiteral("resources/Yazdir"));
+}
+
+} // namespace fixtures
+
+namespace fixtures {
+
+// A page drawn as the preview and the printer draw it, at 2 pixels a millimetre.
+inline QImage pageImage(const report::PreparedPage& page)
+{
+    QImage img(int(page.size.width() * 2), int(page.size.height() * 2), QImage::Format_RGB32);
+    img.setDotsPerMeterX(2000);
+    img.setDotsPerMeterY(2000);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    report::renderPage(painter, page);
+    return img;
 }
 
 } // namespace fixtures

@@ -14,16 +14,7 @@ using namespace report::design;
 
 namespace {
 
-QImage pageImage(const PreparedPage& page)
-{
-    QImage img(int(page.size.width() * 2), int(page.size.height() * 2), QImage::Format_RGB32);
-    img.setDotsPerMeterX(2000);
-    img.setDotsPerMeterY(2000);
-    img.fill(Qt::white);
-    QPainter painter(&img);
-    renderPage(painter, page);
-    return img;
-}
+using fixtures::pageImage;
 
 // The template prepared with every data set of the windows, at a fixed clock.
 PreparedReport prepared(fixtures::AllDataSets& data, const std::function<void(Report&)>& load)
