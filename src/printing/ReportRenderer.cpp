@@ -28,6 +28,22 @@ struct Scale
     QPointF point(const QPointF& mm) const { return QPointF(mm.x() * x, mm.y() * y); }
 };
 
+} // namespace
+
+void drawFrameSides(QPainter& p, const QRectF& r, int sides)
+{
+    if (sides & int(Side::Left))
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (sides & int(Side::Top))
+        p.drawLine(r.topLeft(), r.topRight());
+    if (sides & int(Side::Right))
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (sides & int(Side::Bottom))
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+namespace {
+
 void drawFrame(QPainter& p, const Scale& s, const PreparedItem& item)
 {
     const ReportObject& o = *item.object;
@@ -35,15 +51,7 @@ void drawFrame(QPainter& p, const Scale& s, const PreparedItem& item)
         return;
     QPen pen(o.frameColor, std::max(0.5, o.frameWidth * s.y), o.frameStyle, Qt::SquareCap);
     p.setPen(pen);
-    const QRectF r = s.rect(item.rect);
-    if (o.frameSides & int(Side::Left))
-        p.drawLine(r.topLeft(), r.bottomLeft());
-    if (o.frameSides & int(Side::Top))
-        p.drawLine(r.topLeft(), r.topRight());
-    if (o.frameSides & int(Side::Right))
-        p.drawLine(r.topRight(), r.bottomRight());
-    if (o.frameSides & int(Side::Bottom))
-        p.drawLine(r.bottomLeft(), r.bottomRight());
+    drawFrameSides(p, s.rect(item.rect), o.frameSides);
 }
 
 void drawText(QPainter& p, const Scale& s, const PreparedItem& item)

@@ -24,6 +24,8 @@ PageSettings pageSettingsFrom(const QPageLayout& layout);
 // Draws a prepared page with the paper's top left corner at the painter's origin, in the
 // device's own resolution.
 void renderPage(QPainter& painter, const PreparedPage& page);
+// Draws the sides (Side bits) of a rectangle with the painter's pen.
+void drawFrameSides(QPainter& painter, const QRectF& rect, int sides);
 
 // Export and print. Each throws ReportError when the file cannot be written and returns false
 // when the person cancelled through the progress callback. Existing files are overwritten.

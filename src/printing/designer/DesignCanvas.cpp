@@ -1,7 +1,7 @@
 #include "printing/designer/DesignCanvas.h"
 
-#include "printing/ReportError.h"
-#include "ui/DialogService.h"
+#include "printing/ReportRenderer.h"
+#include "ui/ErrorGuard.h"
 
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -160,16 +160,8 @@ void DesignCanvas::paintObject(QPainter& p, const ReportObject& o, const QRectF&
     if (o.wordWrap)
         flags |= Qt::TextWordWrap;
     p.drawText(r.adjusted(1, 0, -1, 0), flags, o.text);
-    const QPen edge(o.frameColor.isValid() ? o.frameColor : Qt::black, std::max(1.0, o.frameWidth * m_scale), o.frameStyle);
-    p.setPen(edge);
-    if (o.frameSides & int(Side::Left))
-        p.drawLine(r.topLeft(), r.bottomLeft());
-    if (o.frameSides & int(Side::Top))
-        p.drawLine(r.topLeft(), r.topRight());
-    if (o.frameSides & int(Side::Right))
-        p.drawLine(r.topRight(), r.bottomRight());
-    if (o.frameSides & int(Side::Bottom))
-        p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.setPen(QPen(o.frameColor.isValid() ? o.frameColor : Qt::black, std::max(1.0, o.frameWidth * m_scale), o.frameStyle));
+    drawFrameSides(p, r, o.frameSides);
     if (!o.frameSides) {
         // An unframed text still shows where it is.
         p.setPen(QPen(QColor(200, 200, 200), 1, Qt::DotLine));
@@ -228,17 +220,6 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     }
 }
 
-bool DesignCanvas::change(const std::function<void()>& edit)
-{
-    try {
-        edit();
-        return true;
-    } catch (const ReportError& e) {
-        dialogs().message(this, e.text(), QStringLiteral("Rapor Tasarımı"), DialogService::Icon::Warning);
-        return false;
-    }
-}
-
 void DesignCanvas::placeObject(int band, const QPointF& mm)
 {
     const double printable = m_doc.definition().page.printableWidth();
@@ -259,7 +240,7 @@ void DesignCanvas::placeObject(int band, const QPointF& mm)
     m_tool = Tool::Select;
     emit toolUsed();
     const QString text = kind == ReportObject::Kind::Text && !frame ? QStringLiteral("Yazı") : QString();
-    if (!change([&] { placed = m_doc.addObject(band, kind, rect, text, frame); }))
+    if (!guarded(this, [&] { placed = m_doc.addObject(band, kind, rect, text, frame); }))
         return;
     select({placed}, band);
 }
@@ -337,11 +318,11 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent*)
     }
     const auto chosen = m_selection;
     if (drag == Drag::Move)
-        change([&] { m_doc.moveObjects(chosen, mm.x(), mm.y()); });
+        guarded(this, [&] { m_doc.moveObjects(chosen, mm.x(), mm.y()); });
     else if (drag == Drag::Resize)
-        change([&] { m_doc.resizeObjects(chosen, mm.x(), mm.y()); });
+        guarded(this, [&] { m_doc.resizeObjects(chosen, mm.x(), mm.y()); });
     else if (drag == Drag::BandHeight)
-        change([&] { m_doc.setBandHeight(m_dragBand, m_doc.definition().bands.at(m_dragBand)->height + mm.y()); });
+        guarded(this, [&] { m_doc.setBandHeight(m_dragBand, m_doc.definition().bands.at(m_dragBand)->height + mm.y()); });
     update();
 }
 
@@ -364,7 +345,7 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Delete:
         if (!m_selection.empty()) {
             const auto chosen = m_selection;
-            if (change([&] { m_doc.removeObjects(chosen); }))
+            if (guarded(this, [&] { m_doc.removeObjects(chosen); }))
                 select({}, m_band);
         }
         return;
@@ -376,9 +357,9 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event)
         return;
     const auto chosen = m_selection;
     if (event->modifiers() & Qt::ShiftModifier)
-        change([&] { m_doc.resizeObjects(chosen, d.x(), d.y()); });
+        guarded(this, [&] { m_doc.resizeObjects(chosen, d.x(), d.y()); });
     else
-        change([&] { m_doc.moveObjects(chosen, d.x(), d.y()); });
+        guarded(this, [&] { m_doc.moveObjects(chosen, d.x(), d.y()); });
 }
 
 void DesignCanvas::dragEnterEvent(QDragEnterEvent* event)
@@ -403,7 +384,7 @@ void DesignCanvas::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     ObjectRef placed;
-    if (change([&] { placed = m_doc.dropField(band, toMillimetres(band, event->position()), parts[0], parts[1]); }))
+    if (guarded(this, [&] { placed = m_doc.dropField(band, toMillimetres(band, event->position()), parts[0], parts[1]); }))
         select({placed}, band);
 }
 

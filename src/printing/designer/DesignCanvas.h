@@ -67,8 +67,6 @@ private:
     ObjectRef objectAt(const QPointF& point) const;
     bool isSelected(ObjectRef object) const;
     void paintObject(QPainter& painter, const ReportObject& object, const QRectF& rect) const;
-    // Runs a change of the document; the reader's refusal is shown, nothing changes then.
-    bool change(const std::function<void()>& edit);
     void placeObject(int band, const QPointF& mm);
 
     TemplateDocument& m_doc;

@@ -8,6 +8,7 @@
 #include "printing/designer/ExpressionEditor.h"
 #include "printing/designer/PropertyPanel.h"
 #include "ui/DialogService.h"
+#include "ui/ErrorGuard.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -126,16 +127,16 @@ void DesignerWindow::buildActions(QToolBar* file, QToolBar* edit)
     add(file, QStringLiteral("Yapıştır"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); });
     add(file, QStringLiteral("Çoğalt"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
         std::vector<ObjectRef> made;
-        if (run([&] { made = m_doc.duplicate(m_canvas->selection()); }) && !made.empty())
+        if (guarded(this, [&] { made = m_doc.duplicate(m_canvas->selection()); }) && !made.empty())
             m_canvas->select(made, made.front().band);
     });
     add(file, QStringLiteral("Sil"), QKeySequence(), [this] {
         const auto chosen = m_canvas->selection();
-        if (run([&] { m_doc.removeObjects(chosen); }))
+        if (guarded(this, [&] { m_doc.removeObjects(chosen); }))
             m_canvas->select({}, m_canvas->selectedBand());
     });
-    add(file, QStringLiteral("Öne Getir"), QKeySequence(), [this] { run([&] { m_doc.bringToFront(m_canvas->selection()); }); });
-    add(file, QStringLiteral("Arkaya Gönder"), QKeySequence(), [this] { run([&] { m_doc.sendToBack(m_canvas->selection()); }); });
+    add(file, QStringLiteral("Öne Getir"), QKeySequence(), [this] { guarded(this, [&] { m_doc.bringToFront(m_canvas->selection()); }); });
+    add(file, QStringLiteral("Arkaya Gönder"), QKeySequence(), [this] { guarded(this, [&] { m_doc.sendToBack(m_canvas->selection()); }); });
 
     // Tools: the chosen one places the next object, then selecting comes back.
     auto* tools = new QActionGroup(this);
@@ -168,17 +169,17 @@ void DesignerWindow::buildActions(QToolBar* file, QToolBar* edit)
     edit->addWidget(bandButton);
     add(edit, QStringLiteral("Bandı Sil"), QKeySequence(), [this] {
         const int band = m_canvas->selectedBand();
-        if (band >= 0 && run([&] { m_doc.removeBand(band); }))
+        if (band >= 0 && guarded(this, [&] { m_doc.removeBand(band); }))
             m_canvas->select({}, -1);
     });
     add(edit, QStringLiteral("Bant Yukarı"), QKeySequence(), [this] {
         const int band = m_canvas->selectedBand();
-        if (band > 0 && run([&] { m_doc.moveBand(band, band - 1); }))
+        if (band > 0 && guarded(this, [&] { m_doc.moveBand(band, band - 1); }))
             m_canvas->select({}, band - 1);
     });
     add(edit, QStringLiteral("Bant Aşağı"), QKeySequence(), [this] {
         const int band = m_canvas->selectedBand();
-        if (band >= 0 && band + 1 < int(m_doc.definition().bands.size()) && run([&] { m_doc.moveBand(band, band + 1); }))
+        if (band >= 0 && band + 1 < int(m_doc.definition().bands.size()) && guarded(this, [&] { m_doc.moveBand(band, band + 1); }))
             m_canvas->select({}, band + 1);
     });
     edit->addSeparator();
@@ -192,11 +193,11 @@ void DesignerWindow::buildActions(QToolBar* file, QToolBar* edit)
         {"Yatay ortaya", Align::HorizontalCenter}, {"Dikey ortaya", Align::VerticalCenter}};
     for (const auto& a : aligns) {
         const Align how = a.how;
-        alignMenu->addAction(QString::fromUtf8(a.text), this, [this, how] { run([&] { m_doc.align(m_canvas->selection(), how); }); });
+        alignMenu->addAction(QString::fromUtf8(a.text), this, [this, how] { guarded(this, [&] { m_doc.align(m_canvas->selection(), how); }); });
     }
     alignMenu->addSeparator();
-    alignMenu->addAction(QStringLiteral("Aynı genişlik"), this, [this] { run([&] { m_doc.sameSize(m_canvas->selection(), true, false); }); });
-    alignMenu->addAction(QStringLiteral("Aynı yükseklik"), this, [this] { run([&] { m_doc.sameSize(m_canvas->selection(), false, true); }); });
+    alignMenu->addAction(QStringLiteral("Aynı genişlik"), this, [this] { guarded(this, [&] { m_doc.sameSize(m_canvas->selection(), true, false); }); });
+    alignMenu->addAction(QStringLiteral("Aynı yükseklik"), this, [this] { guarded(this, [&] { m_doc.sameSize(m_canvas->selection(), false, true); }); });
     alignButton->setMenu(alignMenu);
     edit->addWidget(alignButton);
 
@@ -216,20 +217,9 @@ void DesignerWindow::buildActions(QToolBar* file, QToolBar* edit)
     });
 }
 
-bool DesignerWindow::run(const std::function<void()>& edit)
-{
-    try {
-        edit();
-        return true;
-    } catch (const ReportError& e) {
-        dialogs().message(this, e.text(), QStringLiteral("Rapor Tasarımı"), DialogService::Icon::Warning);
-        return false;
-    }
-}
-
 bool DesignerWindow::openFile(const QString& path)
 {
-    if (!run([&] { m_doc.load(path); }))
+    if (!guarded(this, [&] { m_doc.load(path); }))
         return false;
     opened();
     return true;
@@ -285,7 +275,7 @@ bool DesignerWindow::saveAs()
 
 bool DesignerWindow::saveTo(const QString& path)
 {
-    if (!run([&] { m_doc.save(path); }))
+    if (!guarded(this, [&] { m_doc.save(path); }))
         return false;
     m_savedAny = true;
     return true;
@@ -298,7 +288,7 @@ void DesignerWindow::preview()
     for (const QString& name : m_report.dataSetNames())
         shown.registerDataSet(m_report.dataSet(name));
     std::optional<PreparedReport> prepared;
-    if (!run([&] {
+    if (!guarded(this, [&] {
             shown.loadFromXml(m_doc.xml(), m_doc.path().isEmpty() ? QStringLiteral("yeni rapor") : m_doc.path(), m_doc.folder());
             for (const QString& v : m_report.variableNames())
                 shown.setVariable(v, m_report.variable(v));
@@ -338,7 +328,7 @@ void DesignerWindow::editText(ObjectRef object)
         return;
     ExpressionEditor editor(e.text, designerDataSets(m_report), variableNames(), this);
     if (dialogs().showModal(&editor) == QDialog::Accepted)
-        run([&] { m_doc.setObjectText(object, editor.text()); });
+        guarded(this, [&] { m_doc.setObjectText(object, editor.text()); });
 }
 
 void DesignerWindow::addBand(BandType type)
@@ -354,7 +344,7 @@ void DesignerWindow::addBand(BandType type)
     }
     const int selected = m_canvas->selectedBand();
     int at = -1;
-    if (run([&] { at = m_doc.addBand(type, selected < 0 ? -1 : selected + 1, dataSet); }))
+    if (guarded(this, [&] { at = m_doc.addBand(type, selected < 0 ? -1 : selected + 1, dataSet); }))
         m_canvas->select({}, at);
 }
 
@@ -374,7 +364,7 @@ void DesignerWindow::paste()
     if (!data || !data->hasFormat(QLatin1String(kObjectsMime)) || band < 0)
         return;
     std::vector<ObjectRef> made;
-    if (run([&] { made = m_doc.paste(band, data->data(QLatin1String(kObjectsMime))); }) && !made.empty())
+    if (guarded(this, [&] { made = m_doc.paste(band, data->data(QLatin1String(kObjectsMime))); }) && !made.empty())
         m_canvas->select(made, band);
 }
 

@@ -57,7 +57,6 @@ private:
     void selectionChanged();
     // Asks "Kaydet / Kaydetme / İptal" when there are changes; false to stay open.
     bool mayClose();
-    bool run(const std::function<void()>& edit);
     void editText(ObjectRef object);
     void addBand(BandType type);
     void copySelection();
