@@ -4,8 +4,10 @@
 #include "printing/designer/DataTree.h"
 #include "printing/designer/DesignCanvas.h"
 #include "printing/designer/DesignerWindow.h"
+#include "printing/designer/PropertyPanel.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
@@ -141,6 +143,76 @@ TEST(Designer, PreviewDesignsMovesAddsSavesAndShowsTheChange)
     data.registerIn(again);
     again.loadFromFile(path);
     EXPECT_EQ(again.definition().bands.at(bandOfType(again.definition(), BandType::Footer))->objects.back()->text, tutar);
+}
+
+// The designer's preview prints the template as it stands, unsaved, with the window's data.
+TEST(Designer, PreviewsUnsavedChangesWithTheLiveData)
+{
+    fixtures::AllDataSets data(5);
+    Report r;
+    data.registerIn(r);
+    r.setVariable(QStringLiteral("TarihAralik"), QStringLiteral("'Eylül'"));
+    ScriptedDialogs dialogs;
+    DesignerWindow designer(r);
+    designer.newReport();
+    const int band = designer.document().addBand(BandType::MasterData, -1, QStringLiteral("KasaHareketleri"));
+    designer.document().dropField(band, QPointF(0, 0), QStringLiteral("KasaHareketleri"), QStringLiteral("EvrakKodu"));
+    designer.document().addObject(band, ReportObject::Kind::Text, QRectF(40, 0, 40, 5), QStringLiteral("[<TarihAralik>]"));
+    QStringList texts;
+    bool designable = true;
+    dialogs.onModal = [&](QDialog* dialog) {
+        if (auto* preview = qobject_cast<ReportPreview*>(dialog)) {
+            texts = fixtures::pageTexts(preview->prepared().pages.at(0));
+            for (QAction* a : preview->findChildren<QAction*>())
+                if (a->text() == QStringLiteral("Tasarla"))
+                    designable = a->isVisible();
+        }
+        return QDialog::Rejected;
+    };
+    designer.preview();
+    EXPECT_EQ(texts.mid(0, 4), (QStringList{QStringLiteral("KS-1"), QStringLiteral("Eylül"), QStringLiteral("KS-2"),
+                                            QStringLiteral("Eylül")}));
+    EXPECT_FALSE(designable);
+    EXPECT_TRUE(designer.document().isModified());
+}
+
+TEST(Designer, PropertyPanelChecksValuesAsTheReaderDoes)
+{
+    Report r;
+    ScriptedDialogs dialogs;
+    DesignerWindow designer(r);
+    designer.openXml(R"(<report><page><band type="ReportTitle" name="Baslik" height="9">
+        <text name="Tutar" left="0" top="0" width="20" height="5">[1]</text></band></page></report>)",
+                     QStringLiteral("deneme"));
+    designer.canvas()->select({{0, 0}}, 0);
+    PropertyPanel* panel = designer.properties();
+    auto setValue = [&](const QString& name, const QString& value) {
+        for (int row = 0; row < panel->rowCount(); ++row)
+            if (panel->item(row, 0)->text() == name)
+                panel->item(row, 1)->setText(value);
+        QApplication::processEvents();
+    };
+    auto shownValue = [&](const QString& name) {
+        for (int row = 0; row < panel->rowCount(); ++row)
+            if (panel->item(row, 0)->text() == name)
+                return panel->item(row, 1)->text();
+        return QStringLiteral("(yok)");
+    };
+    setValue(QStringLiteral("numberFormat"), QStringLiteral("%2.99999n"));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("'%2.99999n'"))) << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(shownValue(QStringLiteral("numberFormat")), QString());
+    EXPECT_FALSE(designer.document().canUndo());
+
+    setValue(QStringLiteral("align"), QStringLiteral("right"));
+    EXPECT_EQ(designer.document().definition().bands[0]->objects[0]->hAlign, Qt::AlignRight);
+    EXPECT_EQ(shownValue(QStringLiteral("align")), QStringLiteral("right"));
+    setValue(QString::fromUtf8(PropertyPanel::kTextRow), QStringLiteral("Toplam: [2]"));
+    EXPECT_EQ(designer.document().definition().bands[0]->objects[0]->text, QStringLiteral("Toplam: [2]"));
+    designer.document().undo();
+    designer.document().undo();
+    QApplication::processEvents();
+    EXPECT_EQ(shownValue(QStringLiteral("align")), QString());
 }
 
 TEST(Designer, ClosingWithChangesAsksSaveDiscardOrCancel)

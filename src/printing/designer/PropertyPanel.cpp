@@ -39,19 +39,23 @@ void PropertyPanel::addRow(Target target, const QString& name, const QString& va
 
 void PropertyPanel::showFor(const std::vector<ObjectRef>& objects, int band)
 {
+    const auto& bands = m_doc.definition().bands;
+    // An undo may have taken away what was shown.
     m_objects = objects;
-    m_band = band;
+    std::erase_if(m_objects, [&](ObjectRef o) {
+        return o.band < 0 || o.band >= int(bands.size()) || o.object < 0 || o.object >= int(bands[size_t(o.band)]->objects.size());
+    });
+    m_band = band < int(bands.size()) ? band : -1;
     m_filling = true;
     setRowCount(0);
-    const auto& bands = m_doc.definition().bands;
-    if (!objects.empty()) {
-        const XmlElement& e = m_doc.objectElementAt(objects.front());
+    if (!m_objects.empty()) {
+        const XmlElement& e = m_doc.objectElementAt(m_objects.front());
         if (e.name == QLatin1String("text"))
             addRow(Target::Object, QString::fromUtf8(kTextRow), e.text);
         for (const QString& a : templateAttributes(e.name))
             addRow(Target::Object, a, e.attribute(a));
-    } else if (band >= 0 && band < int(bands.size())) {
-        const XmlElement& e = m_doc.bandElementAt(band);
+    } else if (m_band >= 0) {
+        const XmlElement& e = m_doc.bandElementAt(m_band);
         for (const QString& a : templateAttributes(QStringLiteral("band")))
             addRow(Target::Band, a, e.attribute(a));
     } else {
