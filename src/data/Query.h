@@ -75,8 +75,10 @@ public:
     // statement that only reads the book. keepGoing is asked now and then while it runs; false
     // stops it (DbError Cancelled). Its rows are all known when it opens (nothing of it is left
     // to read between events), a result that is not a listing of one table's rows holds at most
-    // PersonStatementRules::kMostRows rows, and whatever stops it leaves the data set as it was.
+    // kMostPersonRows rows, and whatever stops it leaves the data set as it was.
     void openWrittenByPerson(const std::function<bool()>& keepGoing = {});
+    // Rows of a person's result that is not a listing of one table (those hold only keys).
+    static constexpr int kMostPersonRows = 1'000'000;
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     bool isPaged() const { return m_rows.isPaged(); }

@@ -5,7 +5,6 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
-#include "data/PersonStatementRules.h"
 #include "data/SqlText.h"
 
 #include <QDate>
@@ -343,9 +342,9 @@ void Query::openStatement(Reading reading)
     } else {
         rows.reset(n);
         while (st.step()) {
-            if (byPerson && rows.rows() >= PersonStatementRules::kMostRows)
+            if (byPerson && rows.rows() >= kMostPersonRows)
                 throw DbError(QStringLiteral("Sorgu %L1 satırdan fazlasını getiriyor; koşulu daraltın.")
-                                  .arg(PersonStatementRules::kMostRows),
+                                  .arg(kMostPersonRows),
                               DbError::Kind::Refused);
             rows.appendRow(st, sourceColumn);
             if (reading == Reading::FirstRow)

@@ -1,7 +1,7 @@
 #include "engines/sqlite/SqliteEngine.h"
 
 #include "data/DbError.h"
-#include "data/PersonStatementRules.h"
+#include "engines/sqlite/PersonStatementRules.h"
 #include "data/Dialect.h"
 #include "data/SqlText.h"
 #include "values/TurkishText.h"

@@ -1,4 +1,4 @@
-#include "data/PersonStatementRules.h"
+#include "engines/sqlite/PersonStatementRules.h"
 
 #include <QSet>
 #include <sqlcipher/sqlite3.h>

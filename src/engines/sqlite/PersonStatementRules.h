@@ -16,7 +16,5 @@ std::optional<QString> sqliteRefusal(int action, const char* first, const char* 
 // and the longest text or row it may make.
 constexpr long long kMemoryBytes = 256LL * 1024 * 1024;
 constexpr int kLongestText = 1'000'000;
-// Rows of a result that is not a listing of one table's rows (those hold only their keys).
-constexpr int kMostRows = 1'000'000;
 
 } // namespace PersonStatementRules
