@@ -262,7 +262,9 @@ bool DesignerWindow::save()
 
 bool DesignerWindow::saveAs()
 {
-    QFileDialog dialog(this, QStringLiteral("Rapor Şablonunu Kaydet"), m_doc.path(), QStringLiteral("Rapor şablonu (*.fr3)"));
+    // A report that came from no file is offered under the name its print looks for.
+    const QString suggested = !m_doc.path().isEmpty() ? m_doc.path() : m_report.fileName();
+    QFileDialog dialog(this, QStringLiteral("Rapor Şablonunu Kaydet"), suggested, QStringLiteral("Rapor şablonu (*.fr3)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("fr3"));
     if (dialogs().showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
