@@ -42,9 +42,10 @@ void BM_DatabaseKeyChange(benchmark::State& state)
     Connection db;
     QString key = QStringLiteral("3172");
     db.open(path, key);
+    const DatabaseKeyChange::Book book{path, path + QStringLiteral(".kayit"), {}, [](const QString&) { return true; }};
     for (auto _ : state) {
         const QString next = key == QStringLiteral("3172") ? QStringLiteral("yeni-sifre-2026") : QStringLiteral("3172");
-        DatabaseKeyChange::change(db, path, key, next, [](const QString&) { return true; });
+        DatabaseKeyChange::change(db, book, key, next);
         key = next;
     }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
