@@ -1,0 +1,106 @@
+#include "movements/MovementChart.h"
+
+#include "data/Connection.h"
+#include "data/DbError.h"
+
+#include <QLocale>
+#include <QMap>
+
+namespace MovementChart {
+
+namespace {
+
+QString boxTerm(const QList<int>& boxCodes)
+{
+    if (boxCodes.isEmpty())
+        return QString();
+    QStringList codes;
+    for (int code : boxCodes)
+        codes << QString::number(code);
+    return QStringLiteral(" And KasaKodu In (%1)").arg(codes.join(QLatin1Char(',')));
+}
+
+qint64 kurus(const Statement& st, int column)
+{
+    if (st.isNull(column))
+        return 0;
+    const auto money = Money::fromDouble(st.doubleValue(column));
+    if (!money)
+        throw DbError(QStringLiteral("Grafiğin toplamları geçerli bir tutar değil."));
+    return money->kurus();
+}
+
+} // namespace
+
+QDate periodStart(const QDate& day, Period period)
+{
+    switch (period) {
+    case Period::Day: return day;
+    case Period::Week: return day.addDays(1 - day.dayOfWeek());
+    case Period::Month: return QDate(day.year(), day.month(), 1);
+    }
+    return day;
+}
+
+QString periodLabel(const QDate& start, Period period)
+{
+    switch (period) {
+    case Period::Day: return start.toString(QStringLiteral("dd.MM.yyyy"));
+    case Period::Week: return start.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" haftası");
+    case Period::Month: return QLocale(QLocale::Turkish).toString(start, QStringLiteral("MMMM yyyy"));
+    }
+    return QString();
+}
+
+QString groupingStatement(const QList<int>& boxCodes)
+{
+    return QStringLiteral("Select KasaKodu, Tarih, Sum(Giren), Sum(Cikan) from KasaHareket "
+                          "Where Tarih>=?1 And Tarih<?2%1 Group By KasaKodu, Tarih")
+        .arg(boxTerm(boxCodes));
+}
+
+QList<Series> read(Connection& db, const Request& request)
+{
+    if (!request.start.isValid() || !request.end.isValid() || request.end < request.start)
+        return {};
+    // key: box (0 when the boxes go together) → period start → in, out in kuruş
+    QMap<int, QMap<QDate, QPair<qint64, qint64>>> sums;
+    QMap<int, qint64> opening;
+    const auto key = [&](int box) { return request.perBox ? box : 0; };
+
+    Statement before(db, QStringLiteral("Select KasaKodu, Sum(Giren), Sum(Cikan) from KasaHareket Where Tarih<?1%1 "
+                                        "Group By KasaKodu").arg(boxTerm(request.boxCodes)));
+    before.bind(1, request.start);
+    while (before.step())
+        opening[key(int(before.intValue(0)))] += kurus(before, 1) - kurus(before, 2);
+
+    Statement grouped(db, groupingStatement(request.boxCodes));
+    grouped.bind(1, request.start);
+    grouped.bind(2, request.end.addDays(1));
+    while (grouped.step()) {
+        // A day written with a time joins its day.
+        auto& cell = sums[key(int(grouped.intValue(0)))][periodStart(grouped.value(1).toDate(), request.period)];
+        cell.first += kurus(grouped, 2);
+        cell.second += kurus(grouped, 3);
+    }
+
+    QList<int> keys = request.perBox ? request.boxCodes : QList<int>{0};
+    if (request.perBox && keys.isEmpty())
+        keys = sums.keys();
+    QList<Series> out;
+    for (int box : keys) {
+        Series series{box, {}};
+        qint64 balance = opening.value(box);
+        const auto& periods = sums.value(box);
+        for (QDate p = periodStart(request.start, request.period); p <= request.end;) {
+            const auto cell = periods.value(p);
+            balance += cell.first - cell.second;
+            series.buckets.append({p, Money::fromKurus(cell.first), Money::fromKurus(cell.second), Money::fromKurus(balance)});
+            p = request.period == Period::Day ? p.addDays(1) : request.period == Period::Week ? p.addDays(7) : p.addMonths(1);
+        }
+        out << series;
+    }
+    return out;
+}
+
+} // namespace MovementChart
