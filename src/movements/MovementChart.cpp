@@ -30,6 +30,14 @@ qint64 kurus(const Statement& st, int column)
     return money->kurus();
 }
 
+// A stored day: a date of the server, or the file's ISO text, with a time part or not.
+QDate dayOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return value.toDate();
+}
+
 } // namespace
 
 QDate periodStart(const QDate& day, Period period)
@@ -79,7 +87,7 @@ QList<Series> read(Connection& db, const Request& request)
     grouped.bind(2, request.end.addDays(1));
     while (grouped.step()) {
         // A day written with a time joins its day.
-        auto& cell = sums[key(int(grouped.intValue(0)))][periodStart(grouped.value(1).toDate(), request.period)];
+        auto& cell = sums[key(int(grouped.intValue(0)))][periodStart(dayOf(grouped.value(1)), request.period)];
         cell.first += kurus(grouped, 2);
         cell.second += kurus(grouped, 3);
     }
@@ -101,6 +109,15 @@ QList<Series> read(Connection& db, const Request& request)
         out << series;
     }
     return out;
+}
+
+QPair<QDate, QDate> bookDays(Connection& db, const QList<int>& boxCodes)
+{
+    Statement st(db, QStringLiteral("Select Min(Tarih), Max(Tarih) from KasaHareket Where KasaHareketKodu>=0%1")
+                         .arg(boxTerm(boxCodes)));
+    if (!st.step() || st.isNull(0))
+        return {};
+    return {dayOf(st.value(0)), dayOf(st.value(1))};
 }
 
 } // namespace MovementChart

@@ -50,4 +50,8 @@ QString groupingStatement(const QList<int>& boxCodes);
 // the running balance.
 QList<Series> read(Connection& db, const Request& request);
 
+// The first and last day the boxes (every box when none is given) have movements on; invalid
+// dates for boxes without any.
+QPair<QDate, QDate> bookDays(Connection& db, const QList<int>& boxCodes);
+
 } // namespace MovementChart
