@@ -1,5 +1,4 @@
-// The daily analysis's chart on a large book: the grouping statement and the opening balance
-// for a year of movements, per day, week and month, over one box, three boxes (one series a
+// The daily analysis's chart on a large book: the grouping statement for a year of movements, per day, week and month, over one box, three boxes (one series a
 // box) and every box. Goal: under 500 ms at 3,000,000 movements.
 // Run: build-bench/bench/bench_chart [movements]   (default 3000000; the book is the one
 // bench_large makes, kept in the temporary folder)
@@ -25,6 +24,26 @@ int main(int argc, char** argv)
     Schema::ensureIndexes(db);
     const QDate end = QDate::currentDate();
     const QDate start = end.addYears(-1);
+    // How the engine answers the statements (the file's plan), and each one's time alone.
+    for (const QString& sql : {MovementChart::groupingStatement({3}),
+                               MovementChart::groupingStatement({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}) {
+        Statement plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        plan.bind(1, start);
+        if (plan.parameterCount() > 1)
+            plan.bind(2, end);
+        while (plan.step())
+            std::printf("  plan: %s\n", qPrintable(plan.textValue(3)));
+        QElapsedTimer t;
+        t.start();
+        Statement st(db, sql);
+        st.bind(1, start);
+        if (st.parameterCount() > 1)
+            st.bind(2, end);
+        int rows = 0;
+        while (st.step())
+            ++rows;
+        std::printf("  %lld ms, %d rows: %s\n", static_cast<long long>(t.elapsed()), rows, qPrintable(sql));
+    }
     struct Case { const char* name; QList<int> boxes; };
     const Case cases[] = {{"one box", {3}}, {"three boxes", {1, 2, 3}}, {"every box", {}}};
     for (const Case& c : cases)

@@ -12,12 +12,10 @@ namespace {
 
 QString boxTerm(const QList<int>& boxCodes)
 {
-    if (boxCodes.isEmpty())
-        return QString();
     QStringList codes;
     for (int code : boxCodes)
         codes << QString::number(code);
-    return QStringLiteral(" And KasaKodu In (%1)").arg(codes.join(QLatin1Char(',')));
+    return codes.join(QLatin1Char(','));
 }
 
 qint64 kurus(const Statement& st, int column)
@@ -62,8 +60,11 @@ QString periodLabel(const QDate& start, Period period)
 
 QString groupingStatement(const QList<int>& boxCodes)
 {
-    return QStringLiteral("Select KasaKodu, Tarih, Sum(Giren), Sum(Cikan) from KasaHareket "
-                          "Where Tarih>=?1 And Tarih<?2%1 Group By KasaKodu, Tarih")
+    // Box, kind and day lead the ledger index, which carries the amounts too: the sums are
+    // read from the index alone, a range of it for each box and kind, already in group order.
+    return QStringLiteral("Select KasaKodu, IslemKodu, Tarih, Sum(Giren), Sum(Cikan) from KasaHareket "
+                          "Where KasaKodu In (%1) And IslemKodu In (0,1) And Tarih>=?1 And Tarih<?2 "
+                          "Group By KasaKodu, IslemKodu, Tarih")
         .arg(boxTerm(boxCodes));
 }
 
@@ -71,35 +72,32 @@ QList<Series> read(Connection& db, const Request& request)
 {
     if (!request.start.isValid() || !request.end.isValid() || request.end < request.start)
         return {};
-    // key: box (0 when the boxes go together) → period start → in, out in kuruş
+    QList<int> boxes = request.boxCodes;
+    if (boxes.isEmpty()) {
+        Statement all(db, QStringLiteral("Select KasaKodu from KasaTanim"));
+        while (all.step())
+            boxes << int(all.intValue(0));
+    }
+    // box (0 when the boxes go together) → period start → in, out in kuruş
     QMap<int, QMap<QDate, QPair<qint64, qint64>>> sums;
-    QMap<int, qint64> opening;
     const auto key = [&](int box) { return request.perBox ? box : 0; };
-
-    Statement before(db, QStringLiteral("Select KasaKodu, Sum(Giren), Sum(Cikan) from KasaHareket Where Tarih<?1%1 "
-                                        "Group By KasaKodu").arg(boxTerm(request.boxCodes)));
-    before.bind(1, request.start);
-    while (before.step())
-        opening[key(int(before.intValue(0)))] += kurus(before, 1) - kurus(before, 2);
-
-    Statement grouped(db, groupingStatement(request.boxCodes));
-    grouped.bind(1, request.start);
-    grouped.bind(2, request.end.addDays(1));
-    while (grouped.step()) {
-        // A day written with a time joins its day.
-        auto& cell = sums[key(int(grouped.intValue(0)))][periodStart(dayOf(grouped.value(1)), request.period)];
-        cell.first += kurus(grouped, 2);
-        cell.second += kurus(grouped, 3);
+    if (!boxes.isEmpty()) {
+        Statement grouped(db, groupingStatement(boxes));
+        grouped.bind(1, request.start);
+        grouped.bind(2, request.end.addDays(1));
+        while (grouped.step()) {
+            // A day written with a time joins its day.
+            auto& cell = sums[key(int(grouped.intValue(0)))][periodStart(dayOf(grouped.value(2)), request.period)];
+            cell.first += kurus(grouped, 3);
+            cell.second += kurus(grouped, 4);
+        }
     }
 
-    QList<int> keys = request.perBox ? request.boxCodes : QList<int>{0};
-    if (request.perBox && keys.isEmpty())
-        keys = sums.keys();
     QList<Series> out;
-    for (int box : keys) {
+    for (int box : request.perBox ? boxes : QList<int>{0}) {
         Series series{box, {}};
-        qint64 balance = opening.value(box);
-        const auto& periods = sums.value(box);
+        qint64 balance = 0;
+        const auto& periods = sums[box];
         for (QDate p = periodStart(request.start, request.period); p <= request.end;) {
             const auto cell = periods.value(p);
             balance += cell.first - cell.second;
@@ -113,8 +111,9 @@ QList<Series> read(Connection& db, const Request& request)
 
 QPair<QDate, QDate> bookDays(Connection& db, const QList<int>& boxCodes)
 {
-    Statement st(db, QStringLiteral("Select Min(Tarih), Max(Tarih) from KasaHareket Where KasaHareketKodu>=0%1")
-                         .arg(boxTerm(boxCodes)));
+    Statement st(db, boxCodes.isEmpty() ? QStringLiteral("Select Min(Tarih), Max(Tarih) from KasaHareket")
+                                        : QStringLiteral("Select Min(Tarih), Max(Tarih) from KasaHareket Where KasaKodu In (%1)")
+                                              .arg(boxTerm(boxCodes)));
     if (!st.step() || st.isNull(0))
         return {};
     return {dayOf(st.value(0)), dayOf(st.value(1))};

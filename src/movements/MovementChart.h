@@ -9,7 +9,8 @@
 class Connection;
 
 // The money in and out of the daily analysis's boxes and date range, per day, week or month,
-// with the running balance at the end of each, drawn as the analysis's chart.
+// with the running balance of the range (the analysis's "KALAN" as it grows day by day), drawn
+// as the analysis's chart. Movements are those of the boxes in the box list, of kind 0 or 1.
 namespace MovementChart {
 
 enum class Period { Day, Week, Month };
@@ -24,7 +25,7 @@ struct Bucket
     QDate start;
     Money in;
     Money out;
-    Money balance;   // the running balance at the end of the period
+    Money balance;   // in minus out from the range's first day to the period's end
 };
 
 struct Series
@@ -42,12 +43,11 @@ struct Request
     bool perBox = false;   // one series a box, else one for all the chosen boxes together
 };
 
-// The one grouping statement: the sums in and out per box and day of the range (a bound start
-// and end, ?1 and ?2), answered from the ledger index.
+// The one grouping statement: the sums in and out per box, kind and day of the range (a bound
+// start and end, ?1 and ?2) for the given boxes, answered from the ledger index alone.
 QString groupingStatement(const QList<int>& boxCodes);
 
-// Reads the chart: the grouping statement, and the balance each box had before the range for
-// the running balance.
+// Reads the chart through the grouping statement; no boxes given: every box of the box list.
 QList<Series> read(Connection& db, const Request& request);
 
 // The first and last day the boxes (every box when none is given) have movements on; invalid

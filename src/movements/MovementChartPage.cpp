@@ -95,7 +95,7 @@ void MovementChartPage::redraw()
     m_series = MovementChart::read(m_db, {m_boxes, m_start, m_end, period, m_boxes.size() > 1});
 
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Giren / Çıkan ve Bakiye"));
+    chart->setTitle(QStringLiteral("Giren / Çıkan ve Kalan"));
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* bars = new QBarSeries(chart);
     auto* days = new QBarCategoryAxis(chart);
@@ -116,7 +116,7 @@ void MovementChartPage::redraw()
         auto* in = new QBarSet(name + QStringLiteral("Giren"), bars);
         auto* out = new QBarSet(name + QStringLiteral("Çıkan"), bars);
         auto* balance = new QLineSeries(chart);
-        balance->setName(name + QStringLiteral("Bakiye"));
+        balance->setName(name + QStringLiteral("Kalan"));
         for (int i = 0; i < s.buckets.size(); ++i) {
             const auto& b = s.buckets[i];
             *in << b.in.toDouble();
@@ -135,7 +135,7 @@ void MovementChartPage::redraw()
             if (index < 0 || index >= buckets.size())
                 return;
             const auto& b = buckets[index];
-            LBLDeger->setText(QStringLiteral("%1%2   Giren: %3   Çıkan: %4   Bakiye: %5")
+            LBLDeger->setText(QStringLiteral("%1%2   Giren: %3   Çıkan: %4   Kalan: %5")
                                   .arg(name, b.start.toString(QStringLiteral("dd.MM.yyyy")), amount(b.in), amount(b.out),
                                        amount(b.balance)));
         };

@@ -13,9 +13,9 @@ class QLabel;
 class QPushButton;
 
 // The "Grafik" page of the daily analysis: money in and out of its boxes and range as bars per
-// day, week or month, the running balance as a line, one set of bars a box when several are
-// chosen. The figures under the mouse show in the amount format; the picture is saved as PNG
-// or PDF, or printed.
+// day, week or month, the running balance of the range as a line, one set of bars a box when
+// several are chosen. The figures under the mouse show in the amount format; the picture is
+// saved as PNG or PDF, or printed.
 class MovementChartPage : public QWidget
 {
     Q_OBJECT

@@ -26,7 +26,7 @@ struct ChartBook : CashFixture
 
     ChartBook()
     {
-        // Before the range (the opening balance), on its edges, after it, in three boxes; amounts
+        // Before the range, on its edges, after it, in three boxes; amounts
         // whose double sums drift.
         tmp.addMovement(merkez, 0, 500.0, "2026-11-01");
         tmp.addMovement(merkez, 0, 0.1, "2026-11-28");
@@ -80,8 +80,8 @@ TEST_F(ChartBook, PeriodsAndRunningBalance)
     ASSERT_EQ(days.size(), 1);
     ASSERT_EQ(days[0].buckets.size(), 17);   // every day of the range, also the empty ones
     EXPECT_EQ(days[0].buckets[0].in.kurus(), 30);
-    EXPECT_EQ(days[0].buckets[0].balance.kurus(), 50'030);   // 500,00 before the range
-    EXPECT_EQ(days[0].buckets.last().balance.kurus(), 50'030 - 12'035 + 100'000);
+    EXPECT_EQ(days[0].buckets[0].balance.kurus(), 30);   // what came before the range is not in it
+    EXPECT_EQ(days[0].buckets.last().balance.kurus(), 30 - 12'035 + 100'000);
 
     const auto weeks = MovementChart::read(tmp.db, {{merkez, sube}, start, end, Period::Week, true});
     ASSERT_EQ(weeks.size(), 2);
