@@ -2,7 +2,7 @@
 # Installs the Debian packages the program and its tests need, only when some are missing.
 set -euo pipefail
 
-PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libsqlcipher-dev
+PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libsqlcipher-dev
           libcurl4-openssl-dev libcpp-httplib-dev libxcb1-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth postgresql libpq-dev)
 

@@ -3,6 +3,7 @@
 #include "app/Backups.h"
 #include "app/TfrmAnaFormKasa.h"
 #include "cash/TFrmKasaHareketEkle.h"
+#include "cash/TFrmKasaSayim.h"
 #include "cash/TFrmKasaSec.h"
 #include "cash/TFrmKasalar.h"
 #include "cashbook/TFrmKasaDefteri.h"
@@ -13,6 +14,7 @@
 #include "maintenance/TFrmHakkinda.h"
 #include "maintenance/TFrmVeriOnar.h"
 #include "maintenance/TfDownLoad.h"
+#include "movements/TFrmDosyadanAktar.h"
 #include "movements/TFrmKasaHareket.h"
 #include "movements/TFrmKasaGunlukHareketler.h"
 #include "printing/TFrmYazdirDizayn.h"
@@ -30,6 +32,8 @@ Program::Program(const QString& programFolder)
 Program::~Program()
 {
     // Windows go in the reverse order of their creation, the main window last.
+    delete m_dosyadanAktar;
+    delete m_kasaSayim;
     delete m_hakkinda;
     delete m_download;
     delete m_kasaGunlukHareketler;
@@ -73,6 +77,9 @@ void Program::createWindows()
     m_download = new TfDownLoad(m_anaForm);             // 11. download
     // 12. About.
     m_hakkinda = new TFrmHakkinda(m_anaForm);
+    // The windows added since: the cash count, the import of movements from a file.
+    m_kasaSayim = new TFrmKasaSayim(*this);
+    m_dosyadanAktar = new TFrmDosyadanAktar(*this);
 }
 
 void Program::answerBackupButtons(BackupPanel* panel, QWidget* window)

@@ -24,6 +24,8 @@ class TFrmKasaHareket;
 class TFrmKasaGunlukHareketler;
 class TFrmHakkinda;
 class TfDownLoad;
+class TFrmKasaSayim;
+class TFrmDosyadanAktar;
 
 // The owner of the program's windows. It creates each window once, in the fixed order (main
 // window first), keeps them for the whole run, and is how one window reaches another.
@@ -39,7 +41,7 @@ public:
 
     // Creates the windows in order: main window (its creation step fixes the folders),
     // repair, box list, movement entry, settings, cash book, print holder, box picker,
-    // movement list, daily analysis, download, About.
+    // movement list, daily analysis, download, About; then the cash count and the import.
     void createWindows();
 
     QString programFolder() const { return m_programFolder; }
@@ -87,6 +89,8 @@ public:
     TFrmKasaGunlukHareketler* kasaGunlukHareketler() const { return m_kasaGunlukHareketler; }
     TfDownLoad* download() const { return m_download; }
     TFrmHakkinda* hakkinda() const { return m_hakkinda; }
+    TFrmKasaSayim* kasaSayim() const { return m_kasaSayim; }
+    TFrmDosyadanAktar* dosyadanAktar() const { return m_dosyadanAktar; }
 
 private:
     // The backup buttons of the repair window and of the settings window work alike.
@@ -111,4 +115,6 @@ private:
     TFrmKasaGunlukHareketler* m_kasaGunlukHareketler = nullptr;
     TfDownLoad* m_download = nullptr;
     TFrmHakkinda* m_hakkinda = nullptr;
+    TFrmKasaSayim* m_kasaSayim = nullptr;
+    TFrmDosyadanAktar* m_dosyadanAktar = nullptr;
 };

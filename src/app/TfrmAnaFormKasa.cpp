@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "movements/TFrmKasaHareket.h"
+#include "cash/TFrmKasaSayim.h"
 #include "cash/TFrmKasalar.h"
 #include "cashbook/TFrmKasaDefteri.h"
 #include "book/CashDatabase.h"
@@ -238,6 +239,7 @@ void TfrmAnaFormKasa::buildInterface()
                                &TfrmAnaFormKasa::mnuKasaHareketListClick);
     mnuGunlukKasaHareket = entry("mnuGunlukKasaHareket", QStringLiteral("Günlük Kasa Hareketleri"),
                                  &TfrmAnaFormKasa::mnuGunlukKasaHareketClick);
+    mnuKasaSayim = entry("mnuKasaSayim", QStringLiteral("Kasa Sayımı"), &TfrmAnaFormKasa::mnuKasaSayimClick);
     cxLabel1 = entry("cxLabel1", QStringLiteral("Cari Borç Alacak Programı"), &TfrmAnaFormKasa::cxLabel1Click);
     mnuAyarlar = entry("mnuAyarlar", QStringLiteral("Ayarlar"), &TfrmAnaFormKasa::mnuAyarlarClick);
     mnuIletisim = entry("mnuIletisim", QStringLiteral("İletişim Bilgileri"), &TfrmAnaFormKasa::mnuIletisimClick);
@@ -252,20 +254,21 @@ void TfrmAnaFormKasa::buildInterface()
     LBLDiger->setFont(heading);
     LBLDiger->setStyleSheet(QStringLiteral("color: #5B6B82;"));
 
-    grid->addWidget(MNUKasaListe, 0, 0, 4, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(line(Qt::Vertical), 0, 1, 4, 1);
+    grid->addWidget(MNUKasaListe, 0, 0, 5, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(line(Qt::Vertical), 0, 1, 5, 1);
     grid->addWidget(mnuKasaOdemeTahsilat, 0, 2);
     grid->addWidget(mnuKasaDefteri, 1, 2);
     grid->addWidget(mnuKasaHareketList, 2, 2);
     grid->addWidget(mnuGunlukKasaHareket, 3, 2);
-    grid->addWidget(line(Qt::Horizontal), 4, 0, 1, 3);
-    grid->addWidget(LBLDiger, 5, 0, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(line(Qt::Vertical), 5, 1, 3, 1);
-    grid->addWidget(cxLabel1, 5, 2);
-    grid->addWidget(mnuAyarlar, 6, 2);
-    grid->addWidget(mnuIletisim, 7, 2);
-    grid->addWidget(line(Qt::Horizontal), 8, 0, 1, 3);
-    grid->addWidget(mnuKapat, 9, 0, 1, 3, Qt::AlignRight);
+    grid->addWidget(mnuKasaSayim, 4, 2);
+    grid->addWidget(line(Qt::Horizontal), 5, 0, 1, 3);
+    grid->addWidget(LBLDiger, 6, 0, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(line(Qt::Vertical), 6, 1, 3, 1);
+    grid->addWidget(cxLabel1, 6, 2);
+    grid->addWidget(mnuAyarlar, 7, 2);
+    grid->addWidget(mnuIletisim, 8, 2);
+    grid->addWidget(line(Qt::Horizontal), 9, 0, 1, 3);
+    grid->addWidget(mnuKapat, 10, 0, 1, 3, Qt::AlignRight);
     grid->setColumnStretch(2, 1);
 
     PNLReklam = new RoundedPanel;
@@ -486,6 +489,12 @@ void TfrmAnaFormKasa::mnuGunlukKasaHareketClick()
 {
     if (auto* daily = m_program.kasaGunlukHareketler())
         daily->showModal();
+}
+
+void TfrmAnaFormKasa::mnuKasaSayimClick()
+{
+    if (auto* count = m_program.kasaSayim())
+        count->showModal();
 }
 
 void TfrmAnaFormKasa::cxLabel1Click()

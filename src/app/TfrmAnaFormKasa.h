@@ -56,6 +56,7 @@ public:
     void mnuKasaDefteriClick();
     void mnuKasaHareketListClick();
     void mnuGunlukKasaHareketClick();
+    void mnuKasaSayimClick();
     void cxLabel1Click();
     void mnuAyarlarClick();
     void mnuIletisimClick();
@@ -67,6 +68,7 @@ public:
     LinkLabel* mnuKasaDefteri = nullptr;
     LinkLabel* mnuKasaHareketList = nullptr;
     LinkLabel* mnuGunlukKasaHareket = nullptr;
+    LinkLabel* mnuKasaSayim = nullptr;
     LinkLabel* cxLabel1 = nullptr;
     LinkLabel* mnuAyarlar = nullptr;
     LinkLabel* mnuIletisim = nullptr;

@@ -5,12 +5,16 @@
 #include "book/Schema.h"
 #include "data/SqlText.h"
 
+#include <algorithm>
+
 namespace BookCopy {
 
 namespace {
 
-// Rows per insert: well under the file engine's limit of 999 parameters for every table.
-constexpr int kBatchRows = 50;
+// Rows per insert: at most 50, and never more parameters than the file engine's limit of 999
+// (a table of 20 columns would reach 1000 at 50 rows).
+constexpr int kMostBatchRows = 50;
+constexpr int kMostParameters = 999;
 
 QStringList sharedColumns(Connection& from, Connection& to, const QString& table)
 {
@@ -94,12 +98,13 @@ qint64 copy(Connection& from, Connection& to, const std::function<void(qint64, q
         to.execute(QStringLiteral("DELETE FROM %1").arg(quotedName(t.name)));
         const QStringList columns = sharedColumns(from, to, t.name);
         const int width = int(columns.size());
+        const int batchRows = std::clamp(kMostParameters / std::max(width, 1), 1, kMostBatchRows);
         QStringList names;
         for (const QString& c : columns)
             names << quotedName(c);
         Statement rows(from, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                  .arg(names.join(QLatin1Char(',')), quotedName(t.name), quotedName(t.keyField)));
-        Statement full(to, insertStatement(t.name, columns, kBatchRows));
+        Statement full(to, insertStatement(t.name, columns, batchRows));
         QVariantList batch;
         const auto flush = [&](bool whole) {
             const int n = int(batch.size()) / width;
@@ -122,7 +127,7 @@ qint64 copy(Connection& from, Connection& to, const std::function<void(qint64, q
         while (rows.step()) {
             for (int c = 0; c < width; ++c)
                 batch << rows.value(c);
-            if (batch.size() == kBatchRows * width)
+            if (batch.size() == batchRows * width)
                 flush(true);
         }
         flush(false);

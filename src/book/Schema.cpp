@@ -38,6 +38,16 @@ QList<Table> buildTables()
          {col("YazdirID", T::AutoNumber), col("FrmID", T::Integer), col("DosyaAdi", T::Text, 100),
           col("Baslik", T::Text, 200), col("Aciklama", T::Memo), col("DosyaYolu", T::Text, 200),
           col("Kodu", T::Text, 30)}},
+        // One row per cash count of a box: the count of each note and coin, what the book said
+        // at that moment and the movement that settled the difference (0 when there was none).
+        {QStringLiteral("KasaSayim"), QStringLiteral("KasaSayimKodu"),
+         {col("KasaSayimKodu", T::AutoNumber), col("Tarih", T::DateTime), col("KasaKodu", T::Integer),
+          col("KasaAdi", T::Text, 50), col("Adet200TL", T::Integer, 0, "0"), col("Adet100TL", T::Integer, 0, "0"),
+          col("Adet50TL", T::Integer, 0, "0"), col("Adet20TL", T::Integer, 0, "0"), col("Adet10TL", T::Integer, 0, "0"),
+          col("Adet5TL", T::Integer, 0, "0"), col("Adet1TL", T::Integer, 0, "0"), col("Adet50Kr", T::Integer, 0, "0"),
+          col("Adet25Kr", T::Integer, 0, "0"), col("Adet10Kr", T::Integer, 0, "0"), col("Adet5Kr", T::Integer, 0, "0"),
+          col("SayilanTutar", T::Float), col("DefterBakiye", T::Float), col("Fark", T::Float),
+          col("KasaHareketKodu", T::Integer, 0, "0")}},
     };
 }
 

@@ -1,4 +1,5 @@
 #include "movements/TFrmKasaGunlukHareketler.h"
+#include "movements/MovementChartPage.h"
 
 #include "app/Program.h"
 #include "cash/CashFields.h"
@@ -147,6 +148,19 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
     PageControl->addTab(buildFilterTab(), QStringLiteral("Filtreleme Seçene kleri  "));
     PageControl->addTab(buildActiveBoxTab(), QStringLiteral("Aktif Kasa"));
     PageControl->setMaximumHeight(PageControl->sizeHint().height());
+    // The chart takes the list's place while its tab is open, drawn for the analysis's choices.
+    GrafikSayfa = new MovementChartPage(program.connection(), this);
+    PageControl->addTab(GrafikSayfa, QStringLiteral("Grafik"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this, tabsHeight = PageControl->maximumHeight()](int index) {
+        const bool chart = PageControl->widget(index) == GrafikSayfa;
+        PageControl->setMaximumHeight(chart ? QWIDGETSIZE_MAX : tabsHeight);
+        DBGCxKasaHareket->setVisible(!chart);
+        if (chart)
+            guarded(this, [this] {
+                const DailyMovementQuery q = currentQuery();
+                GrafikSayfa->draw(q.boxCodes, q.dateRange, q.start, q.end, m_program.settings().amountFormat);
+            });
+    });
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));

@@ -10,6 +10,7 @@
 class DBEdit;
 class DBText;
 class LedgerGrid;
+class MovementChartPage;
 class Program;
 class QAction;
 class QCheckBox;
@@ -62,6 +63,7 @@ public:
     StepwiseSums m_filterSums;
 
     QTabWidget* PageControl = nullptr;
+    MovementChartPage* GrafikSayfa = nullptr;   // the "Grafik" tab
     QPushButton* BTNFiltrele = nullptr;
     QPushButton* BTNYazdir = nullptr;
     QPushButton* BTNKAPAT = nullptr;

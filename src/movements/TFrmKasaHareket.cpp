@@ -3,6 +3,8 @@
 #include "app/Program.h"
 #include "cash/CashFields.h"
 #include "cash/TFrmKasaHareketEkle.h"
+#include "cash/TFrmKasaSayim.h"
+#include "movements/TFrmDosyadanAktar.h"
 #include "movements/MovementReceipt.h"
 #include "printing/QueryReportDataSet.h"
 #include "printing/TFrmYazdirDizayn.h"
@@ -136,6 +138,9 @@ void TFrmKasaHareket::buildInterface()
     BTNYazdir = toolButton(QStringLiteral("  YAZDIR  "), QStringLiteral("BTNYazdir"), QStringLiteral("Yazdır (F12)"), toolBar);
     BTNGuncelle = toolButton(QStringLiteral("GÜNCELLE"), QStringLiteral("BTNGuncelle"), QString(), toolBar);
     BTNKapat = toolButton(QStringLiteral("Kapat"), QStringLiteral("BTNKapat"), QStringLiteral("Kapat (F10 - Esc)"), toolBar);
+    BTNDosyadanAktar = toolButton(QStringLiteral("Dosyadan Aktar"), QStringLiteral("BTNDosyadanAktar"),
+                                  QStringLiteral("Dosyadan Aktar"), toolBar);
+    BTNKasaSayim = toolButton(QStringLiteral("KASA SAYIMI"), QStringLiteral("BTNKasaSayim"), QStringLiteral("Kasa Sayımı"), toolBar);
 
     PopMNuYazdir = new QMenu(this);
     PopMNuYazdir->setObjectName(QStringLiteral("PopMNuYazdir"));
@@ -148,7 +153,7 @@ void TFrmKasaHareket::buildInterface()
     BTNYazdir->setMenu(PopMNuYazdir);
     BTNYazdir->setPopupMode(QToolButton::InstantPopup);
 
-    for (QToolButton* b : {BTNYeniKasaHareket, BTNSil, BtnDuzelt, BTNYazdir, BTNGuncelle})
+    for (QToolButton* b : {BTNYeniKasaHareket, BTNSil, BtnDuzelt, BTNYazdir, BTNGuncelle, BTNDosyadanAktar, BTNKasaSayim})
         toolBar->addWidget(b);
     toolBar->addSeparator();
     toolBar->addWidget(BTNKapat);
@@ -158,6 +163,19 @@ void TFrmKasaHareket::buildInterface()
     connect(BtnDuzelt, &QToolButton::clicked, this, &TFrmKasaHareket::BtnDuzeltClick);
     connect(BTNGuncelle, &QToolButton::clicked, this, &TFrmKasaHareket::BTNAcKasaHareketClick);
     connect(BTNKapat, &QToolButton::clicked, this, &QDialog::reject);
+    // The count may add a movement of the box: the list and its totals are read again after.
+    connect(BTNKasaSayim, &QToolButton::clicked, this, [this] {
+        if (TFrmKasaSayim* count = m_program.kasaSayim(); count && !AdoKasalar.isEmpty()) {
+            count->showForBox(AdoKasalar.asInt(QStringLiteral("KasaKodu")));
+            guarded(this, [this] { listMovements(); });
+        }
+    });
+    connect(BTNDosyadanAktar, &QToolButton::clicked, this, [this] {
+        if (TFrmDosyadanAktar* import = m_program.dosyadanAktar(); import && !AdoKasalar.isEmpty()) {
+            import->showForBox(AdoKasalar.asInt(QStringLiteral("KasaKodu")), AdoKasalar.asString(QStringLiteral("KasaAdi")));
+            guarded(this, [this] { listMovements(); });
+        }
+    });
     connect(KasaHareketListesi1, &QAction::triggered, this, &TFrmKasaHareket::KasaHareketListesi1Click);
     connect(KasaHareketListesi2, &QAction::triggered, this, &TFrmKasaHareket::KasaHareketListesi2Click);
     connect(ahsilTediyeMakbuzu1, &QAction::triggered, this, &TFrmKasaHareket::ahsilTediyeMakbuzu1Click);

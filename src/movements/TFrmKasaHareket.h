@@ -88,6 +88,8 @@ public:
     QToolButton* BtnDuzelt = nullptr;
     QToolButton* BTNYazdir = nullptr;
     QToolButton* BTNGuncelle = nullptr;
+    QToolButton* BTNKasaSayim = nullptr;   // the cash count of the chosen box
+    QToolButton* BTNDosyadanAktar = nullptr;   // movements of a file into the chosen box
     QToolButton* BTNKapat = nullptr;
     QMenu* PopMNuYazdir = nullptr;
     QAction* KasaHareketListesi1 = nullptr;

@@ -369,13 +369,14 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     QApplication::setActiveWindow(w);
     w->MNUKasaListe->setFocus();
     QStringList walked{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(walked, (QStringList{QStringLiteral("MNUKasaListe"), QStringLiteral("mnuKasaOdemeTahsilat"),
                                    QStringLiteral("mnuKasaDefteri"), QStringLiteral("mnuKasaHareketList"),
-                                   QStringLiteral("mnuGunlukKasaHareket"), QStringLiteral("cxLabel1"),
+                                   QStringLiteral("mnuGunlukKasaHareket"), QStringLiteral("mnuKasaSayim"),
+                                   QStringLiteral("cxLabel1"),
                                    QStringLiteral("mnuAyarlar"), QStringLiteral("mnuIletisim"),
                                    QStringLiteral("mnuKapat")}));
     w->mnuIletisim->setFocus();
@@ -392,19 +393,21 @@ TEST_F(Startup, MenuEntriesOpenTheirWindowsAndCloseTheProgram)
     emit w->mnuKasaDefteri->clicked();
     emit w->mnuKasaHareketList->clicked();
     emit w->mnuGunlukKasaHareket->clicked();
+    emit w->mnuKasaSayim->clicked();
     emit w->mnuAyarlar->clicked();
     const QStringList captions{QStringLiteral("KASALAR"), QStringLiteral("KASA HAREKET EKLE"),
                                QStringLiteral("KASA DEFTERİ"), QStringLiteral("KASA HAREKETLERİ"),
-                               QStringLiteral("KASA HARAKET ANALİZLERİ"), QStringLiteral("Balserno Ayarlar")};
+                               QStringLiteral("KASA HARAKET ANALİZLERİ"), QStringLiteral("KASA SAYIMI"),
+                               QStringLiteral("Balserno Ayarlar")};
     ASSERT_EQ(dialogs.shown.size(), 1 + captions.size());
     for (int i = 0; i < captions.size(); ++i)
         EXPECT_EQ(dialogs.shown[1 + i].caption, captions[i]);
 
     // The companion offer asks first; answered No, nothing is downloaded.
     emit w->cxLabel1->clicked();
-    ASSERT_EQ(dialogs.shown.size(), 8);
-    EXPECT_EQ(dialogs.shown[7].kind, QStringLiteral("question"));
-    EXPECT_EQ(dialogs.shown[7].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
+    ASSERT_EQ(dialogs.shown.size(), 9);
+    EXPECT_EQ(dialogs.shown[8].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs.shown[8].text, QStringLiteral("Cari Hesap Kurulum Başlasın mı?"));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("vemlosetup.exe.part")));
 
     QTest::mouseClick(w->mnuKapat, Qt::LeftButton);

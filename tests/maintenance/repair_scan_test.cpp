@@ -124,7 +124,7 @@ TEST(RepairScan, ShippedDefinitionMakesTheCashDatabase)
         total += int(t.columns.size());
 
     // Yazdir defines FrmID, which the new table already has: it is found, not added.
-    EXPECT_EQ(fx.scan->run(), summaryText(total, 1, 3, total - 1));
+    EXPECT_EQ(fx.scan->run(), summaryText(total, 1, int(Schema::cashTables().size()), total - 1));
     EXPECT_EQ(fieldsDone, total);
 
     Connection db;

@@ -112,7 +112,7 @@ TEST(RepairOnServer, MakesAndChangesTablesWithTheFilesReport)
 }
 
 // The shipped definition makes the whole cash database in an empty server database: no
-// database is made, three tables and every field are, with the listings' indexes.
+// database is made, every table and field is, with the listings' indexes.
 TEST(RepairOnServer, ShippedDefinitionMakesTheCashTables)
 {
     QFile def(QStringLiteral(KASA_SOURCE_DIR "/resources/frmayar.def"));
@@ -125,7 +125,7 @@ TEST(RepairOnServer, ShippedDefinitionMakesTheCashTables)
     for (const Schema::Table& t : Schema::cashTables())
         total += int(t.columns.size());
 
-    EXPECT_EQ(fx.server.scan->run(), summaryText(total, 0, 3, total - 1));
+    EXPECT_EQ(fx.server.scan->run(), summaryText(total, 0, int(Schema::cashTables().size()), total - 1));
     fx.file.scan->run();
     EXPECT_EQ(fx.server.scan->lines(), fx.file.scan->lines().filter(QRegularExpression(QStringLiteral("^(?!Kasa.data)"))));
 
