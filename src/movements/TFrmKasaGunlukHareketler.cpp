@@ -6,9 +6,11 @@
 #include "data/DbError.h"
 #include "printing/QueryReportDataSet.h"
 #include "printing/TFrmYazdirDizayn.h"
+#include "ui/DateKeys.h"
 #include "ui/DataBinding.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
+#include "ui/GridSearchBox.h"
 #include "ui/HeaderBand.h"
 #include "ui/LedgerGrid.h"
 #include "ui/RadioGroup.h"
@@ -61,6 +63,7 @@ QDateEdit* dateEdit(const QString& name, QWidget* parent)
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateKeys::install(d);
     return d;
 }
 
@@ -129,6 +132,12 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
                                                  {QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü")}});
     DBGCxKasaHareket->setSortColumns({{QStringLiteral("Tarih"), Qt::AscendingOrder}});
     connect(DBGCxKasaHareket, &LedgerGrid::filterChanged, this, &TFrmKasaGunlukHareketler::BTNFiltreleClick);
+    // A column's drop-down offers the values of the movements the choices list.
+    DBGCxKasaHareket->setValueScope([this] {
+        DailyMovementQuery q = currentQuery();
+        q.gridFilter.clear();
+        return QStringList{QStringLiteral("Select * From KasaHareket"), q.condition()};
+    });
     connect(DBGCxKasaHareket, &LedgerGrid::sortingChanged, this, [this] {
         if (m_showing)
             return;
@@ -158,6 +167,9 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
     root->setSpacing(6);
     root->addWidget(new HeaderBand(QStringLiteral("GÜNLÜK KASA HAREKETLERİ"), this));
     root->addWidget(PageControl);
+    EdtAra = new GridSearchBox(this);
+    EdtAra->setGrids({DBGCxKasaHareket});
+    root->addWidget(EdtAra);
     root->addWidget(DBGCxKasaHareket, 1);
     root->addWidget(buildTotals());
     root->addWidget(status);

@@ -13,6 +13,7 @@ class LedgerGrid;
 class Program;
 class QAction;
 class QCheckBox;
+class GridSearchBox;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
@@ -67,6 +68,7 @@ public:
     QPushButton* BTNKAPAT = nullptr;
     RadioGroup* RDIslemTuru = nullptr;
     QGroupBox* CBTarihAraligi = nullptr;
+    GridSearchBox* EdtAra = nullptr;
     QDateEdit* EDTBaslaTarih = nullptr;
     QDateEdit* EdtBitisTarih = nullptr;
     QListWidget* EdtKasaAdi = nullptr;    // the names of the box set
