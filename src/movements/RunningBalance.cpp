@@ -25,14 +25,14 @@ void RunningBalance::compute(Connection& db, int boxCode, bool dateRange, const 
     qint64 balance = 0;
     QString range;
     if (dateRange) {
-        // The kinds one by one read the ledger index alone (box, kind, date and the amounts); a
-        // row of another kind, if a damaged book has one, still counts.
-        for (const char* kinds : {" and IslemKodu IN (0,1)", " and (IslemKodu IS NULL or IslemKodu NOT IN (0,1))"}) {
-            Statement carried(db, db.translate(QStringLiteral("Select Sum(Giren),Sum(Cikan) From KasaHareket") + box
-                                               + QLatin1String(kinds) + QStringLiteral(" and Tarih<") + SQLTarihFonk(start)));
-            if (carried.step())
-                balance += kurusOf(carried, 0) - kurusOf(carried, 1);
-        }
+        // Carried into the range: the box's total (read from the box-and-amounts index alone)
+        // less what lies from the first day on (a short range of the box-and-date index). A
+        // movement without a date counts before the range, where the listings put it.
+        const auto sums = [&](const QString& where) {
+            Statement st(db, db.translate(QStringLiteral("Select Sum(Giren),Sum(Cikan) From KasaHareket") + box + where));
+            return st.step() ? kurusOf(st, 0) - kurusOf(st, 1) : 0;
+        };
+        balance = sums(QString()) - sums(QStringLiteral(" and Tarih>=") + SQLTarihFonk(start));
         range = QStringLiteral(" and (Tarih Between ") + SQLTarihFonk(start) + QStringLiteral(" And ")
                 + SQLTarihFonk(end) + QStringLiteral(")");
     }

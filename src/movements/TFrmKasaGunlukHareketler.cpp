@@ -87,7 +87,9 @@ void openOrKeep(Query& query, const QStringList& sql, const std::function<void()
 } // namespace
 
 TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* parent)
-    : QDialog(parent),
+    // No title-bar buttons: the toolkit's own window-manager hints, given when the window is
+    // mapped, follow these flags, and would offer the buttons again.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       AdoKasaHareket(&program.connection(), QStringLiteral("AdoKasaHareket")),
       HSB_FiltreKasaGirCik(&program.connection(), QStringLiteral("HSB_FiltreKasaGirCik")),
       AdoKasalar(&program.connection(), QStringLiteral("AdoKasalar")),
@@ -345,8 +347,7 @@ QWidget* TFrmKasaGunlukHareketler::buildTotals()
 
 int TFrmKasaGunlukHareketler::showModal()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    return dialogs().showModal(this);
+    return showModalMaximised(this);
 }
 
 void TFrmKasaGunlukHareketler::showEvent(QShowEvent* event)

@@ -365,8 +365,7 @@ void TFrmKasaHareket::buildInterface()
 
 int TFrmKasaHareket::showModal()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    return dialogs().showModal(this);
+    return showModalMaximised(this);
 }
 
 void TFrmKasaHareket::showEvent(QShowEvent* event)
