@@ -1,10 +1,11 @@
-// The cashier's comforts on a large book: the running balance of the movement list (its carried
-// balance and the sums of the listed range), the "Ara" box's listing, each as the window runs
-// it, with the first screen of the list, on the book bench_large makes.
+// The cashier's comforts on a large book: the description offers of the entry window, the
+// running balance of the movement list (its carried balance and the sums of the listed range),
+// the "Ara" box's listing, each as the window runs it, on the book bench_large makes.
 // Run: build/bench/bench_cashier [movements]   (default 3000000)
 
 #include "BenchDatabase.h"
 #include "FirstRunBook.h"
+#include "cash/DescriptionSuggestions.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/SqlText.h"
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
     Connection db;
     db.open(firstRunBook(movements), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
     std::printf("%d movements, ten boxes, box 1, the default range\n", movements);
+
+    for (const char* typed : {"şube", "tahsil", "yok"})
+        std::printf("  offers for \"%s\"                 %8.1f ms\n", typed,
+                    medianMs([&] { DescriptionSuggestions::find(db, 1, QString::fromUtf8(typed)); }));
 
     const MovementListRequest request = defaultRequest(1);
     RunningBalance balance;
