@@ -1,10 +1,13 @@
 #include "cash/TFrmKasaHareketEkle.h"
 
+#include "cash/DescriptionSuggestions.h"
+
 #include "app/Program.h"
 #include "cash/CashFields.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "ui/DataBinding.h"
+#include "ui/DateKeys.h"
 #include "ui/DialogService.h"
 #include "values/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
@@ -14,7 +17,10 @@
 #include "ui/TitleBar.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -99,8 +105,19 @@ TFrmKasaHareketEkle::TFrmKasaHareketEkle(Program& program, QWidget* parent)
         return e;
     };
     DBEdit2 = bound("Tarih", "DBEdit2");
+    DateKeys::install(
+        DBEdit2, [this] { return ADOKasaHareket.isOpen() ? ADOKasaHareket.value(QStringLiteral("Tarih")).toDate() : QDate(); },
+        [this](const QDate& day) { guarded(this, [&] { ADOKasaHareket.setValue(QStringLiteral("Tarih"), day); }); });
     DBEdit4 = bound("EvrakKodu", "DBEdit4");
     DBEdit3 = bound("Aciklama", "DBEdit3");
+    m_descriptionList = new QStringListModel(this);
+    m_descriptions = new QCompleter(m_descriptionList, this);
+    m_descriptions->setWidget(DBEdit3);
+    m_descriptions->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_descriptions->setMaxVisibleItems(DescriptionSuggestions::kMost);
+    connect(DBEdit3, &QLineEdit::textEdited, this, &TFrmKasaHareketEkle::offerDescriptions);
+    connect(m_descriptions, qOverload<const QString&>(&QCompleter::activated), this, &TFrmKasaHareketEkle::takeDescription);
+    m_descriptions->popup()->installEventFilter(this);
     EdtTutar = bound("Tutar", "EdtTutar");
     QFont big = EdtTutar->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
@@ -440,8 +457,46 @@ void TFrmKasaHareketEkle::showEvent(QShowEvent* event)
         DBEdit2->setFocus();
 }
 
+void TFrmKasaHareketEkle::offerDescriptions(const QString& typed)
+{
+    if (m_takingDescription)
+        return;
+    const QVariant box = ADOKasaHareket.isOpen() ? ADOKasaHareket.value(kBoxCode) : QVariant();
+    QStringList offered;
+    if (!box.isNull())
+        guarded(this, [&] { offered = DescriptionSuggestions::find(m_program.connection(), box.toInt(), typed); });
+    m_descriptionList->setStringList(offered);
+    if (offered.isEmpty()) {
+        m_descriptions->popup()->hide();
+        return;
+    }
+    m_descriptions->complete();
+    // The first offer is ready for Tab or Enter; typing on goes on in the field.
+    m_descriptions->popup()->setCurrentIndex(m_descriptions->completionModel()->index(0, 0));
+}
+
+void TFrmKasaHareketEkle::takeDescription(const QString& text)
+{
+    // Written as if typed, so the movement takes it as it takes typing.
+    m_takingDescription = true;
+    DBEdit3->selectAll();
+    DBEdit3->insert(text);
+    m_takingDescription = false;
+}
+
 bool TFrmKasaHareketEkle::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_descriptions && watched == m_descriptions->popup() && event->type() == QEvent::KeyPress) {
+        // Tab, like Enter, takes the offer chosen in the list.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex chosen = m_descriptions->popup()->currentIndex();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) && chosen.isValid()) {
+            m_descriptions->popup()->hide();
+            takeDescription(chosen.data().toString());
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if ((watched == BTNKaydet || watched == BTNKapat) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -9,6 +9,8 @@
 class DBEdit;
 class Program;
 class QComboBox;
+class QCompleter;
+class QStringListModel;
 class QPushButton;
 class QueryModel;
 class RadioGroup;
@@ -61,6 +63,8 @@ public:
     QComboBox* cxDBLookupComboBox1 = nullptr;
     QPushButton* BTNKaydet = nullptr;
     QPushButton* BTNKapat = nullptr;
+    // The box's earlier descriptions offered under "Açıklama"; Tab or Enter takes one.
+    QCompleter* m_descriptions = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +75,8 @@ private:
     void followMovementBox();
     void boxChosen(int row);
     void closeChecks();
+    void offerDescriptions(const QString& typed);
+    void takeDescription(const QString& text);
     // Save steps 2 to 6: the movement whole, with its amounts and document code. Returns Tutar.
     double saveMovement();
     // Runs posts of the movement as one transaction. When one fails, nothing of them stays in
@@ -81,4 +87,6 @@ private:
     BoxTotals m_totals;
     QueryModel* m_boxModel = nullptr;
     bool m_closing = false;
+    QStringListModel* m_descriptionList = nullptr;
+    bool m_takingDescription = false;
 };

@@ -11,6 +11,7 @@
 #include "ui/DialogService.h"
 #include "values/DisplayFormat.h"
 #include "ui/ErrorGuard.h"
+#include "ui/HeaderBand.h"
 #include "ui/DataGrid.h"
 #include "ui/LedgerGrid.h"
 #include "ui/PendingEdit.h"
@@ -28,6 +29,14 @@
 using CashBookListing::Ledger;
 
 namespace {
+
+// Darkens the band over the ledger that has the focus; none when it is null.
+void markLedger(const LedgerGrid* focused, const QList<LedgerGrid*>& ledgers)
+{
+    for (LedgerGrid* grid : ledgers)
+        if (auto* band = grid->parentWidget()->findChild<HeaderBand*>())
+            band->setActive(grid == focused);
+}
 
 const QString kFixedFormat = QStringLiteral("###,###,### .00");   // Tutar and Kalan
 const QString kBoxCode = QStringLiteral("KasaKodu");
@@ -141,6 +150,7 @@ void TFrmKasaDefteri::FormShow()
     // Until a grid is entered, both ledgers' edit and delete buttons show.
     for (QToolButton* b : {BTNGirenDuzelt, BTNGirenSil, BTNCikanDuzelt, BTNCikanSil})
         b->setVisible(true);
+    markLedger(nullptr, {DBGCxKasaGiren, DBGCxKasaCikan});
     guarded(this, [this] {
         BTNAyarUygula();
         const QDate day = today();
@@ -426,6 +436,7 @@ void TFrmKasaDefteri::reject()
 
 void TFrmKasaDefteri::showLedgerButtons(bool incoming)
 {
+    markLedger(incoming ? DBGCxKasaGiren : DBGCxKasaCikan, {DBGCxKasaGiren, DBGCxKasaCikan});
     BTNGirenDuzelt->setVisible(incoming);
     BTNGirenSil->setVisible(incoming);
     BTNCikanDuzelt->setVisible(!incoming);

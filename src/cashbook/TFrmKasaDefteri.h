@@ -15,6 +15,7 @@ class DBText;
 class LedgerGrid;
 class Program;
 class QCheckBox;
+class GridSearchBox;
 class QDateEdit;
 class QGroupBox;
 class QLayout;
@@ -91,6 +92,7 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QGroupBox* CBTarihAralik = nullptr;
+    GridSearchBox* EdtAra = nullptr;
     QDateEdit* EDTBaslaTarih = nullptr;
     QDateEdit* EdtBitisTarih = nullptr;
     QCheckBox* CBSifirListeleme = nullptr;

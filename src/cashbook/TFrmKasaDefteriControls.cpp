@@ -1,12 +1,15 @@
 #include "cashbook/TFrmKasaDefteri.h"
 
+#include "ui/DateKeys.h"
 #include "ui/DataBinding.h"
 #include "ui/ErrorGuard.h"
+#include "ui/GridSearchBox.h"
 #include "ui/HeaderBand.h"
 #include "ui/DataGrid.h"
 #include "ui/LedgerGrid.h"
 #include "ui/ToolBar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -24,6 +27,15 @@
 // The cash book's controls and their layout.
 
 namespace {
+
+// A caption in white on the header picture. Only the caption: a style sheet colour would also
+// paint the tick white on its white box.
+void whiteCaption(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(p);
+}
 
 QWidget* ledgerPanel(const QString& title, LedgerGrid* grid, const QString& objectName, QWidget* parent)
 {
@@ -77,12 +89,13 @@ QWidget* TFrmKasaDefteri::buildHeader()
     CBTarihAralik = new QGroupBox(QStringLiteral("Tarih Aralığı"), header);
     CBTarihAralik->setObjectName(QStringLiteral("CBTarihAralik"));
     CBTarihAralik->setCheckable(true);
-    CBTarihAralik->setStyleSheet(QStringLiteral("QGroupBox { color: white; }"));
+    whiteCaption(CBTarihAralik);
     auto dateEdit = [&](const char* name) {
         auto* e = new QDateEdit(CBTarihAralik);
         e->setObjectName(QString::fromLatin1(name));
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        DateKeys::install(e);
         return e;
     };
     EDTBaslaTarih = dateEdit("EDTBaslaTarih");
@@ -94,7 +107,7 @@ QWidget* TFrmKasaDefteri::buildHeader()
 
     CBSifirListeleme = new QCheckBox(QStringLiteral("SIFIR olanları listeleme"), header);
     CBSifirListeleme->setObjectName(QStringLiteral("CBSifirListeleme"));
-    CBSifirListeleme->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
+    whiteCaption(CBSifirListeleme);
     BTNFiltrele = new QPushButton(QStringLiteral("Listele"), header);
     BTNFiltrele->setObjectName(QStringLiteral("BTNFiltrele"));
     BTNFiltrele->setMinimumHeight(30);
@@ -195,10 +208,30 @@ QLayout* TFrmKasaDefteri::buildLedgers()
         grid->setFilteringEnabled(true);
         grid->setSortingEnabled(true);
         grid->view()->installEventFilter(this);
+        // A click on a row reaches the ledger even when the focus stays where it was (an open
+        // cell editor, a window not yet active).
+        connect(grid, &LedgerGrid::cellClicked, this, [this, grid] { showLedgerButtons(grid == DBGCxKasaGiren); });
+        // A column's drop-down offers the values of this ledger of the box on screen.
+        grid->setValueScope([this, grid] {
+            CashBookListing::Conditions c = conditions();
+            c.incomingFilter.clear();
+            c.outgoingFilter.clear();
+            const auto ledger = grid == DBGCxKasaGiren ? CashBookListing::Ledger::Incoming : CashBookListing::Ledger::Outgoing;
+            QStringList sql = CashBookListing::ledgerSql(ledger, currentBox(), c, CashBookListing::kDefaultOrder);
+            sql.removeLast();   // the order
+            return sql;
+        });
         grid->setChangeGate([this] { return settleEditsGuarded(); });
         // Each grid's filter lists at once, the outgoing one like the incoming one.
         connect(grid, &LedgerGrid::filterChanged, this, &TFrmKasaDefteri::BTNFiltreleClick);
     }
+    // The focus reaching a ledger's cell editor enters that ledger too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && DBGCxKasaGiren->isAncestorOf(now))
+            showLedgerButtons(true);
+        else if (now && DBGCxKasaCikan->isAncestorOf(now))
+            showLedgerButtons(false);
+    });
     connect(DBGCxKasaGiren, &LedgerGrid::sortingChanged, this, [this] { sortingChanged(DBGCxKasaGiren, GirenSiralama); });
     connect(DBGCxKasaCikan, &LedgerGrid::sortingChanged, this, [this] { sortingChanged(DBGCxKasaCikan, CikanSiralama); });
     connect(DBGCxKasaGiren, &LedgerGrid::newItemRowClicked, this,
@@ -210,7 +243,14 @@ QLayout* TFrmKasaDefteri::buildLedgers()
     ledgersLayout->setSpacing(4);
     ledgersLayout->addWidget(ledgerPanel(QStringLiteral("GİREN"), DBGCxKasaGiren, QStringLiteral("PNLGiren"), this), 435);
     ledgersLayout->addWidget(ledgerPanel(QStringLiteral("ÇIKAN"), DBGCxKasaCikan, QStringLiteral("PNLCikan"), this), 456);
-    return ledgersLayout;
+    // One search box over both ledgers.
+    EdtAra = new GridSearchBox(this);
+    EdtAra->setGrids({DBGCxKasaGiren, DBGCxKasaCikan});
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(EdtAra);
+    column->addLayout(ledgersLayout, 1);
+    return column;
 }
 
 // "GENEL TOPLAM": the box's totals over all its movements.

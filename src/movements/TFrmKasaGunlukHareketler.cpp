@@ -7,9 +7,11 @@
 #include "data/DbError.h"
 #include "printing/QueryReportDataSet.h"
 #include "printing/TFrmYazdirDizayn.h"
+#include "ui/DateKeys.h"
 #include "ui/DataBinding.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
+#include "ui/GridSearchBox.h"
 #include "ui/HeaderBand.h"
 #include "ui/LedgerGrid.h"
 #include "ui/RadioGroup.h"
@@ -62,6 +64,7 @@ QDateEdit* dateEdit(const QString& name, QWidget* parent)
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateKeys::install(d);
     return d;
 }
 
@@ -85,7 +88,9 @@ void openOrKeep(Query& query, const QStringList& sql, const std::function<void()
 } // namespace
 
 TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* parent)
-    : QDialog(parent),
+    // No title-bar buttons: the toolkit's own window-manager hints, given when the window is
+    // mapped, follow these flags, and would offer the buttons again.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       AdoKasaHareket(&program.connection(), QStringLiteral("AdoKasaHareket")),
       HSB_FiltreKasaGirCik(&program.connection(), QStringLiteral("HSB_FiltreKasaGirCik")),
       AdoKasalar(&program.connection(), QStringLiteral("AdoKasalar")),
@@ -130,6 +135,12 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
                                                  {QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü")}});
     DBGCxKasaHareket->setSortColumns({{QStringLiteral("Tarih"), Qt::AscendingOrder}});
     connect(DBGCxKasaHareket, &LedgerGrid::filterChanged, this, &TFrmKasaGunlukHareketler::BTNFiltreleClick);
+    // A column's drop-down offers the values of the movements the choices list.
+    DBGCxKasaHareket->setValueScope([this] {
+        DailyMovementQuery q = currentQuery();
+        q.gridFilter.clear();
+        return QStringList{QStringLiteral("Select * From KasaHareket"), q.condition()};
+    });
     connect(DBGCxKasaHareket, &LedgerGrid::sortingChanged, this, [this] {
         if (m_showing)
             return;
@@ -172,6 +183,9 @@ TFrmKasaGunlukHareketler::TFrmKasaGunlukHareketler(Program& program, QWidget* pa
     root->setSpacing(6);
     root->addWidget(new HeaderBand(QStringLiteral("GÜNLÜK KASA HAREKETLERİ"), this));
     root->addWidget(PageControl);
+    EdtAra = new GridSearchBox(this);
+    EdtAra->setGrids({DBGCxKasaHareket});
+    root->addWidget(EdtAra);
     root->addWidget(DBGCxKasaHareket, 1);
     root->addWidget(buildTotals());
     root->addWidget(status);
@@ -347,8 +361,7 @@ QWidget* TFrmKasaGunlukHareketler::buildTotals()
 
 int TFrmKasaGunlukHareketler::showModal()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    return dialogs().showModal(this);
+    return showModalMaximised(this);
 }
 
 void TFrmKasaGunlukHareketler::showEvent(QShowEvent* event)

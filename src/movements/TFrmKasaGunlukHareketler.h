@@ -14,6 +14,7 @@ class MovementChartPage;
 class Program;
 class QAction;
 class QCheckBox;
+class GridSearchBox;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
@@ -69,6 +70,7 @@ public:
     QPushButton* BTNKAPAT = nullptr;
     RadioGroup* RDIslemTuru = nullptr;
     QGroupBox* CBTarihAraligi = nullptr;
+    GridSearchBox* EdtAra = nullptr;
     QDateEdit* EDTBaslaTarih = nullptr;
     QDateEdit* EdtBitisTarih = nullptr;
     QListWidget* EdtKasaAdi = nullptr;    // the names of the box set

@@ -6,12 +6,15 @@
 #include "cash/TFrmKasaSayim.h"
 #include "movements/TFrmDosyadanAktar.h"
 #include "movements/MovementReceipt.h"
+#include "movements/MovementReportDataSet.h"
 #include "printing/QueryReportDataSet.h"
 #include "printing/TFrmYazdirDizayn.h"
+#include "ui/DateKeys.h"
 #include "ui/DataBinding.h"
 #include "ui/DataGrid.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
+#include "ui/GridSearchBox.h"
 #include "ui/HeaderBand.h"
 #include "ui/LedgerGrid.h"
 #include "ui/RadioGroup.h"
@@ -104,7 +107,9 @@ TFrmKasaHareket::TFrmKasaHareket(Program& program, QWidget* parent)
 
     // Templates print the list, the receipt's movement and the active box under these names.
     if (TFrmYazdirDizayn* holder = m_program.yazdirDizayn()) {
-        m_reportMovements = std::make_unique<QueryReportDataSet>(QStringLiteral("KasaHareketleri"), &AdoHareketKasa);
+        m_reportMovements = std::make_unique<MovementReportDataSet>(
+            QStringLiteral("KasaHareketleri"), &AdoHareketKasa, [this](int row) { return balanceAt(row); },
+            [this] { return m_program.settings().amountFormat; });
         m_reportReceipt = std::make_unique<QueryReportDataSet>(QStringLiteral("FrDBKasaFisi"), &AdoHareketKasa);
         m_reportBox = std::make_unique<QueryReportDataSet>(QStringLiteral("FrAktifKasa"), &AdoKasalar, boxFields);
         holder->registerDataSet(m_reportMovements.get());
@@ -213,6 +218,7 @@ void TFrmKasaHareket::buildInterface()
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setMinimumWidth(120);
+        DateKeys::install(d);
     }
     auto* range = new QGridLayout(CBTarihAraligi);
     range->addWidget(new QLabel(QStringLiteral("Başla T."), CBTarihAraligi), 0, 0);
@@ -254,7 +260,8 @@ void TFrmKasaHareket::buildInterface()
                                 {QStringLiteral("Giren"), QStringLiteral("Giren"), 110},
                                 {QStringLiteral("Cikan"), QStringLiteral("Cikan"), 110},
                                 {kIslemTuru, QStringLiteral("İşlem Türü"), 100, true, Qt::AlignCenter},
-                                {QStringLiteral("EvrakKodu"), QStringLiteral("Evrak No"), 100}});
+                                {QStringLiteral("EvrakKodu"), QStringLiteral("Evrak No"), 100},
+                                {MovementReportDataSet::balanceField(), QStringLiteral("Bakiye"), 120}});
     DBGCxKasaHareket->setEditable(false);
     DBGCxKasaHareket->setFilteringEnabled(true);
     DBGCxKasaHareket->setSortingEnabled(true);
@@ -271,6 +278,12 @@ void TFrmKasaHareket::buildInterface()
     DBGCxKasaHareket->setSortColumns({{QStringLiteral("Tarih"), Qt::DescendingOrder}});
     connect(DBGCxKasaHareket, &LedgerGrid::sortingChanged, this, &TFrmKasaHareket::DBGCxKasaHareketDataControllerSortingChanged);
     connect(DBGCxKasaHareket, &LedgerGrid::filterChanged, this, &TFrmKasaHareket::BTNAcKasaHareketClick);
+    // A column's drop-down offers the values of the active box's listing.
+    DBGCxKasaHareket->setValueScope([this] {
+        MovementListRequest r = listRequest();
+        r.gridFilter.clear();
+        return QStringList{QStringLiteral("Select * From KasaHareket"), MovementListing::condition(r)};
+    });
     connect(DBGCxKasaHareket, &LedgerGrid::keyPressed, this, &TFrmKasaHareket::DBGCxKasaHareketKeyDown);
     connect(DBGCxKasaHareket, &LedgerGrid::rowDoubleClicked, this, &TFrmKasaHareket::BtnDuzeltClick);
 
@@ -304,6 +317,9 @@ void TFrmKasaHareket::buildInterface()
     auto* mainColumn = new QVBoxLayout;
     mainColumn->addWidget(new HeaderBand(QStringLiteral("AKTİF KASA"), this));
     mainColumn->addLayout(head);
+    EdtAra = new GridSearchBox(this);
+    EdtAra->setGrids({DBGCxKasaHareket});
+    mainColumn->addWidget(EdtAra);
     mainColumn->addWidget(DBGCxKasaHareket, 1);
     mainColumn->addLayout(totalsRow);
 
@@ -367,8 +383,7 @@ void TFrmKasaHareket::buildInterface()
 
 int TFrmKasaHareket::showModal()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    return dialogs().showModal(this);
+    return showModalMaximised(this);
 }
 
 void TFrmKasaHareket::showEvent(QShowEvent* event)
@@ -405,6 +420,8 @@ void TFrmKasaHareket::BTNAyarUygula()
     }
     for (const char* f : {"Expr1000", "Expr1001", "Expr1002"})
         HSB_Kasa_GirCik.setDisplayFormat(QString::fromLatin1(f), settings.amountFormat);
+    DBGCxKasaHareket->view()->queryModel()->setComputedColumn(
+        MovementReportDataSet::balanceField(), [this](int row) { return balanceAt(row); }, settings.amountFormat);
     refreshTotalsTexts();
 }
 
@@ -477,12 +494,27 @@ MovementListRequest TFrmKasaHareket::listRequest() const
 
 void TFrmKasaHareket::listMovements()
 {
-    const QString w = MovementListing::condition(listRequest());
+    const MovementListRequest request = listRequest();
+    const QString w = MovementListing::condition(request);
     AdoKasaFiltreToplam.setSql(MovementListing::totalsStatement(w));
     AdoKasaFiltreToplam.open();
+    // The balance reads down the list only when it is in date order.
+    m_balanceShown = RunningBalance::shownFor(m_order);
+    if (m_balanceShown)
+        m_balance.compute(m_program.connection(), request.boxCode, request.dateRange, request.start, request.end);
+    else
+        m_balance.clear();
     AdoHareketKasa.setSql(MovementListing::listStatement(w, m_order));
     AdoHareketKasa.open();
     BTNHesaplaKasaGirCik();
+}
+
+QVariant TFrmKasaHareket::balanceAt(int row) const
+{
+    if (!m_balanceShown || !AdoHareketKasa.isOpen())
+        return {};
+    const auto balance = m_balance.after(AdoHareketKasa.valueAt(row, QStringLiteral("KasaHareketKodu")).toLongLong());
+    return balance ? QVariant(balance->toDouble()) : QVariant();
 }
 
 void TFrmKasaHareket::BTNAcKasaHareketClick()

@@ -3,6 +3,7 @@
 #include "cash/BoxTotals.h"
 #include "data/Query.h"
 #include "movements/MovementListing.h"
+#include "movements/RunningBalance.h"
 
 #include <QDialog>
 #include <memory>
@@ -13,6 +14,7 @@ class LedgerGrid;
 class Program;
 class QAction;
 class QCheckBox;
+class GridSearchBox;
 class QDateEdit;
 class QGroupBox;
 class QKeyEvent;
@@ -62,6 +64,9 @@ public:
     // What the controls ask the listing for.
     MovementListRequest listRequest() const;
     QString orderClause() const { return m_order; }
+    // The box's balance after the movement of a listed row; null when the list is not in date
+    // order.
+    QVariant balanceAt(int row) const;
     // The list prints' date range variable for the controls as they stand.
     QString tarihAralik() const;
 
@@ -76,6 +81,7 @@ public:
     DBText* LBLYetkili = nullptr;
     DBText* LBLAciklama = nullptr;
     QGroupBox* CBTarihAraligi = nullptr;   // checkable: its tick turns the range on
+    GridSearchBox* EdtAra = nullptr;
     QDateEdit* EDTBaslaTarih = nullptr;
     QDateEdit* EdtBitisTarih = nullptr;
     QCheckBox* CBSifirListeleme = nullptr;
@@ -132,6 +138,8 @@ private:
     BoxTotals m_totals;
     // The order clause of the movement query; "Tarih" at every showing.
     QString m_order = MovementListing::defaultOrder();
+    RunningBalance m_balance;
+    bool m_balanceShown = false;
     std::unique_ptr<QueryReportDataSet> m_reportMovements;
     std::unique_ptr<QueryReportDataSet> m_reportReceipt;
     std::unique_ptr<QueryReportDataSet> m_reportBox;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -135,4 +136,12 @@ DialogService& DialogService::instance()
 void DialogService::install(DialogService* service)
 {
     g_installed = service;
+}
+
+int showModalMaximised(QDialog* dialog)
+{
+    if (QScreen* screen = dialog->screen())
+        dialog->setGeometry(screen->availableGeometry());
+    dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+    return dialogs().showModal(dialog);
 }

@@ -59,3 +59,8 @@ public:
 
 // Shorthand for the service in force.
 inline DialogService& dialogs() { return DialogService::instance(); }
+
+// Shows a window maximised and modally. It covers the screen's free area itself first, so a
+// first showing is as large as the later ones even where the window manager does not maximise
+// a dialog, or one it may not resize.
+int showModalMaximised(QDialog* dialog);

@@ -1,5 +1,6 @@
 #include "ui/GridCustomFilterDialog.h"
 
+#include "ui/DateKeys.h"
 #include "ui/DialogService.h"
 #include "values/DisplayFormat.h"
 #include "ui/GridFilter.h"
@@ -76,6 +77,7 @@ QWidget* GridCustomFilterDialog::makeEditor(const QVariant& value)
         auto* edit = new QDateEdit(this);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        DateKeys::install(edit);
         edit->setDate(value.toDate().isValid() ? value.toDate() : QDate::currentDate());
         return edit;
     }

@@ -5,6 +5,7 @@
 #include "data/SqlText.h"
 #include "values/TurkishText.h"
 #include "values/DisplayFormat.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -150,6 +151,26 @@ QString gridFilterCondition(const QList<GridColumnFilter>& filters)
     return columns.join(QStringLiteral(" AND "));
 }
 
+QString gridSearchCondition(const QString& typed, const QList<GridSearchColumn>& columns)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QString();
+    QString pattern = text;
+    pattern.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
+    const std::optional<double> amount = readAmount(text, QLocale(QLocale::Turkish, QLocale::Turkey)).value;
+    QStringList terms;
+    for (const GridSearchColumn& c : columns) {
+        const QString name = QLatin1Char('[') + c.field + QLatin1Char(']');
+        if (!c.amount)
+            terms << name + QStringLiteral(" LIKE ") + sqlValue(QLatin1Char('%') + pattern + QLatin1Char('%')) + QStringLiteral(" ESCAPE '!'");
+        else if (amount)
+            terms << name + QStringLiteral(" = ") + sqlValue(*amount);
+    }
+    // Nothing to look through: no row holds the text.
+    return terms.isEmpty() ? QStringLiteral("(1=0)") : QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 QString gridFilterWords(const QList<GridColumnFilter>& filters, const GridCaptionOf& captionOf)
 {
     QStringList columns;
@@ -187,7 +208,7 @@ QList<GridSortColumn> gridSortAfterClick(const QList<GridSortColumn>& sort, cons
 }
 
 QVariantList gridDistinctValues(Connection& db, const QString& table, const QString& field,
-                                const QString& search, int limit)
+                                const QString& search, int limit, const QStringList& scope)
 {
     QString name = field;
     name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -195,7 +216,9 @@ QVariantList gridDistinctValues(Connection& db, const QString& table, const QStr
     from.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     // Empty texts are left out here, not in SQL: a date or number column has no empty text to
     // compare with on a server.
-    QString sql = QStringLiteral("SELECT DISTINCT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL").arg(name, from);
+    const QString source = scope.isEmpty() ? QLatin1Char('"') + from + QLatin1Char('"')
+                                           : QLatin1Char('(') + db.translate(scope.join(QLatin1Char('\n'))) + QStringLiteral(") AS kapsam");
+    QString sql = QStringLiteral("SELECT DISTINCT \"%1\" FROM %2 WHERE \"%1\" IS NOT NULL").arg(name, source);
     QVariantList params;
     if (!search.isEmpty()) {
         // The search text is a bound value; the column's first characters are compared with

@@ -9,4 +9,11 @@ class HeaderBand : public QLabel
 
 public:
     explicit HeaderBand(const QString& text, QWidget* parent = nullptr);
+
+    // Marks the part under the band as the one with the keyboard focus.
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+
+private:
+    bool m_active = false;
 };

@@ -6,6 +6,7 @@
 #include "data/Query.h"
 #include "values/TurkishText.h"
 #include "ui/DialogService.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorGuard.h"
 #include "ui/GridCustomFilterDialog.h"
 #include "ui/GridFilter.h"
@@ -42,7 +43,7 @@ QString gridOrderText(const QList<GridSortColumn>& columns)
 LedgerGrid::LedgerGrid(QWidget* parent)
     : QWidget(parent), m_grid(new LedgerView(this)), m_header(new LedgerHeader(m_grid)),
       m_newItemRow(new NewItemRow(m_grid->viewport())), m_footerBar(new QWidget(this)),
-      m_filterBar(new QWidget(this)), m_filterCheck(new QCheckBox(m_filterBar)), m_filterWords(new QLabel(m_filterBar))
+      m_filterBar(new QWidget(this)), m_filterCheck(new QCheckBox(m_filterBar)), m_filterWords(new ElidedLabel(m_filterBar))
 {
     m_view = m_grid;
     m_grid->setHorizontalHeader(m_header);
@@ -244,6 +245,8 @@ void LedgerGrid::refreshFooters()
             value = QueryModel::displayText(*f.source, f.sourceField, f.source->value(f.sourceField));
         f.text->setText(f.label + QLatin1Char(' ') + value);
     }
+    // A longer figure needs a wider label, or it is cut at the left.
+    placeOverlays();
 }
 
 void LedgerGrid::setDisplayHook(DisplayHook hook)

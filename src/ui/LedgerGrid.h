@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ElidedLabel.h"
+
 #include <QColor>
 #include <QKeySequence>
 #include <QList>
@@ -121,10 +123,17 @@ public:
     // filter bar's check box has switched it off.
     QString filterText() const;
     QList<GridColumnFilter> columnFilters() const { return m_filters; }
+    // The rows a filter drop-down offers the values of: a statement listing the rows the window
+    // shows (its box, kind and dates); without it, every row of the table.
+    void setValueScope(std::function<QStringList()> scope) { m_valueScope = std::move(scope); }
     void setColumnFilter(const GridColumnFilter& filter);   // replaces that column's filter
     void removeColumnFilter(const QString& field);
     void clearFilter();
     bool isFilterActive() const { return m_filterActive; }
+    // The search box's text ("Ara"): rows holding it in a visible text column, or its amount in
+    // a visible amount column; part of filterText(). With announce, filterChanged follows.
+    void setSearchText(const QString& text, bool announce = true);
+    QString searchBoxText() const { return m_searchBoxText; }
     void setFilterActive(bool active);
 
     // ---- sorting
@@ -189,10 +198,11 @@ private:
     QWidget* m_footerBar = nullptr;
     QWidget* m_filterBar = nullptr;
     QCheckBox* m_filterCheck = nullptr;
-    QLabel* m_filterWords = nullptr;
+    ElidedLabel* m_filterWords = nullptr;
     QList<Footer> m_footers;
     QList<QKeySequence> m_forwardedKeys;
     std::function<bool()> m_changeGate;
+    std::function<QStringList()> m_valueScope;
     QList<double> m_weights;    // the columns' share of the width when they are fitted
     bool m_fitting = false;
     bool m_filtering = false;
@@ -206,5 +216,6 @@ private:
     QList<GridColumnFilter> m_filters;
     QList<GridSortColumn> m_sort;
     bool m_filterActive = true;
+    QString m_searchBoxText;
     bool m_newItemRowVisible = false;
 };

@@ -70,7 +70,11 @@ void LedgerGrid::setColumnVisible(const QString& field, bool visible)
     if (i < 0)
         return;
     m_columns[i].visible = visible;
+    // A section shown again first comes back at the header's default size: that is not the
+    // person's width, and must not become the column's share.
+    m_fitting = true;
     m_grid->setColumnHidden(i, !visible);
+    m_fitting = false;
     fitColumns();
 }
 

@@ -5,6 +5,7 @@
 #include "data/Query.h"
 #include "values/TurkishText.h"
 #include "ui/DialogService.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorGuard.h"
 #include "ui/GridCustomFilterDialog.h"
 #include "ui/GridFilter.h"
@@ -53,7 +54,33 @@ QVariant typedValue(const Query& query, const QString& field, const QVariant& st
 
 QString LedgerGrid::filterText() const
 {
-    return m_filterActive ? gridFilterCondition(m_filters) : QString();
+    QStringList parts;
+    if (m_filterActive)
+        parts << gridFilterCondition(m_filters);
+    QList<GridSearchColumn> searched;
+    const Query* q = query();
+    for (int i = 0; q && i < m_columns.size(); ++i) {
+        const int fi = q->fieldIndex(m_columns[i].field);
+        if (fi < 0 || m_grid->isColumnHidden(i))
+            continue;
+        const FieldType type = q->field(fi).type;
+        if (type == FieldType::Text || type == FieldType::Memo)
+            searched.append({m_columns[i].field, false});
+        else if (type == FieldType::Float || type == FieldType::Integer)
+            searched.append({m_columns[i].field, true});
+    }
+    parts << gridSearchCondition(m_searchBoxText, searched);
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void LedgerGrid::setSearchText(const QString& text, bool announce)
+{
+    if (text == m_searchBoxText || !changeAllowed())
+        return;
+    m_searchBoxText = text;
+    if (announce)
+        Q_EMIT filterChanged();
 }
 
 void LedgerGrid::replaceFilter(const GridColumnFilter* filter, const QString& field)
@@ -99,7 +126,7 @@ void LedgerGrid::filtersChanged()
             filtered.insert(i);
     m_header->setFilteredSections(filtered);
     m_filterBar->setVisible(!m_filters.isEmpty());
-    m_filterWords->setText(gridFilterWords(m_filters, [this](const QString& field) { return captionOf(field); }));
+    m_filterWords->setElidedText(gridFilterWords(m_filters, [this](const QString& field) { return captionOf(field); }));
     m_filterWords->setEnabled(m_filterActive);
     const QSignalBlocker block(m_filterCheck);
     m_filterCheck->setChecked(m_filterActive);
@@ -117,7 +144,8 @@ GridFilterPopup* LedgerGrid::openFilterPopup(const QString& field)
         if (!q || !q->connection() || q->baseTable().isEmpty())
             return entries;
         guarded(this, [&] {
-            const QVariantList values = gridDistinctValues(*q->connection(), q->baseTable(), field, search, DistinctLimit);
+            const QStringList scope = m_valueScope ? m_valueScope() : QStringList();
+            const QVariantList values = gridDistinctValues(*q->connection(), q->baseTable(), field, search, DistinctLimit, scope);
             for (const QVariant& stored : values) {
                 const QVariant value = typedValue(*q, field, stored);
                 entries.append({value, QueryModel::displayText(*q, field, value)});

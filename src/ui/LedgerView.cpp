@@ -4,8 +4,11 @@
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 
 QWidget* LedgerDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
@@ -83,16 +86,63 @@ bool LedgerDelegate::eventFilter(QObject* object, QEvent* event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
+namespace {
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The room for text in a cell, as the style draws it.
+int textWidth(const QStyleOptionViewItem& option)
+{
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return option.rect.width() - 2 * margin;
+}
+
+} // namespace
+
+QString LedgerDelegate::fittedNumberText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    return metrics.horizontalAdvance(text) <= width ? text : QStringLiteral("###");
+}
+
 void LedgerDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (m_lines > 1)
+    const QVariant value = index.data(Qt::EditRole);
+    if (m_lines > 1 && !isNumber(value))
         option->features |= QStyleOptionViewItem::WrapText;
     if (m_hook) {
         const auto* model = qobject_cast<const QueryModel*>(index.model());
         if (model)
-            option->text = m_hook(model->fieldAt(index.column()), index.data(Qt::EditRole), option->text);
+            option->text = m_hook(model->fieldAt(index.column()), value, option->text);
     }
+    if (isNumber(value) && option->rect.width() > 0) {
+        option->features &= ~QStyleOptionViewItem::WrapText;
+        option->text = fittedNumberText(option->text, option->fontMetrics, textWidth(*option));
+    }
+}
+
+bool LedgerDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && index.isValid() && isNumber(index.data(Qt::EditRole))) {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        if (shown.text == QStringLiteral("###")) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 RowIndicator::RowIndicator(QWidget* parent) : QHeaderView(Qt::Vertical, parent)

@@ -42,6 +42,13 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // An amount never wraps: one that does not fit the width is shown as "###" (its tooltip
+    // gives the figure), as a half-shown figure reads as another number.
+    static QString fittedNumberText(const QString& text, const QFontMetrics& metrics, int width);
+
     LedgerCellEdit* openEditor() const { return m_editor; }
     // True (after telling the person why) while the open editor holds text that cannot be read.
     bool refusesToLeave() const;

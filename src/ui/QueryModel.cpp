@@ -94,11 +94,30 @@ QString QueryModel::displayText(const Query& query, const QString& fieldName, co
     }
 }
 
+void QueryModel::setComputedColumn(const QString& field, ComputedValue value, const QString& displayFormat)
+{
+    m_computedField = field;
+    m_computedValue = std::move(value);
+    m_computedFormat = displayFormat;
+    if (rowCount() > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, int(m_columns.size()) - 1));
+}
+
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_query || index.column() >= m_columns.size())
         return QVariant();
     const Column& c = m_columns[index.column()];
+    if (m_computedValue && c.field.compare(m_computedField, Qt::CaseInsensitive) == 0) {
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(c.alignment ? c.alignment : Qt::AlignVCenter | Qt::AlignRight);
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return QVariant();
+        const QVariant v = m_computedValue(index.row());
+        if (role == Qt::EditRole || v.isNull())
+            return role == Qt::EditRole ? v : QVariant(QString());
+        return m_computedFormat.isEmpty() ? formatGeneral(v.toDouble()) : formatFloat(m_computedFormat, v.toDouble());
+    }
     if (role == Qt::TextAlignmentRole) {
         if (c.alignment)
             return QVariant::fromValue(c.alignment);

@@ -37,6 +37,10 @@ public:
     // With posting of each edit: a new row is saved only once ready() holds for it (its
     // required cells are filled); until then it stays in the grid, unsaved.
     void setNewRowReady(std::function<bool(const Query&)> ready) { m_newRowReady = std::move(ready); }
+    // A column the data set does not carry, worked out per row (the movement list's running
+    // balance): an amount shown with the display format, empty when the function gives null.
+    using ComputedValue = std::function<QVariant(int row)>;
+    void setComputedColumn(const QString& field, ComputedValue value, const QString& displayFormat);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -55,4 +59,7 @@ private:
     bool m_editable = false;
     bool m_postEachEdit = false;
     std::function<bool(const Query&)> m_newRowReady;
+    QString m_computedField;
+    ComputedValue m_computedValue;
+    QString m_computedFormat;
 };

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -356,6 +357,28 @@ TEST_F(EntryFixture, KindSelectorStartsAtTheFirstStoredMovement)
 {
     tmp.addMovement(merkez, 1, 5.0, QStringLiteral("2016-01-01"));
     newMovement([&] { EXPECT_EQ(w.RDislemTuru->itemIndex(), 1); });
+}
+
+} // namespace
+
+namespace {
+
+// The date keys in the typed "Tarih": a day, a month, today; the field never empties.
+TEST_F(EntryFixture, DateKeysInTheTypedDate)
+{
+    newMovement([&] {
+        w.ADOKasaHareket.setValue(QStringLiteral("Tarih"), QDate(2026, 1, 31));
+        const auto day = [&] { return w.ADOKasaHareket.value(QStringLiteral("Tarih")).toDate(); };
+        QTest::keyClick(w.DBEdit2, Qt::Key_Plus);
+        EXPECT_EQ(day(), QDate(2026, 2, 1));
+        QTest::keyClick(w.DBEdit2, Qt::Key_PageUp);
+        EXPECT_EQ(day(), QDate(2026, 1, 1));
+        QTest::keyClick(w.DBEdit2, Qt::Key_Minus);
+        EXPECT_EQ(day(), QDate(2025, 12, 31));
+        QTest::keyClick(w.DBEdit2, Qt::Key_T);
+        EXPECT_EQ(day(), QDate::currentDate());
+        EXPECT_FALSE(w.DBEdit2->text().trimmed().isEmpty());
+    });
 }
 
 } // namespace

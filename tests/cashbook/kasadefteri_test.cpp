@@ -8,6 +8,8 @@
 #include "ui/DataBinding.h"
 #include "ui/DataGrid.h"
 #include "ui/DialogService.h"
+#include "ui/GridFilterPopup.h"
+#include "ui/HeaderBand.h"
 #include "ui/LedgerGrid.h"
 #include "ui/LedgerView.h"
 #include "ui/RadioGroup.h"
@@ -18,8 +20,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QStyleOption>
 #include <QToolButton>
 
 #include <algorithm>
@@ -482,6 +486,113 @@ TEST_F(CashBookFixture, BothPrintoutsShowTheListedRowsAndTheDateRange)
         EXPECT_TRUE(text.contains(QStringLiteral("1.234,50")));
         EXPECT_FALSE(text.contains(QStringLiteral("aralık dışı")));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Only the focused ledger's Düzelt / Sil show, whichever way the person reaches it.
+TEST_F(CashBookFixture, OnlyTheFocusedLedgersButtonsShow)
+{
+    tmp.addMovement(merkez, 0, 100, QStringLiteral("2026-04-01"), QStringLiteral("giren"));
+    tmp.addMovement(merkez, 1, 40, QStringLiteral("2026-04-02"), QStringLiteral("çıkan"));
+    show([&] {
+        book->activateWindow();
+        QTest::qWait(1);
+        const auto clickRow = [](LedgerGrid* grid) {
+            QAbstractItemView* view = grid->view();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+        };
+        const auto shown = [&] {
+            return QList<bool>{!book->BTNGirenDuzelt->isHidden(), !book->BTNGirenSil->isHidden(),
+                               !book->BTNCikanDuzelt->isHidden(), !book->BTNCikanSil->isHidden()};
+        };
+        clickRow(book->DBGCxKasaGiren);
+        EXPECT_EQ(shown(), (QList<bool>{true, true, false, false}));
+        clickRow(book->DBGCxKasaCikan);
+        EXPECT_EQ(shown(), (QList<bool>{false, false, true, true}));
+        // The band over the ledger with the focus is marked.
+        const auto band = [](LedgerGrid* grid) { return grid->parentWidget()->findChild<HeaderBand*>(); };
+        EXPECT_TRUE(band(book->DBGCxKasaCikan)->isActive());
+        EXPECT_FALSE(band(book->DBGCxKasaGiren)->isActive());
+        clickRow(book->DBGCxKasaGiren);
+        EXPECT_EQ(shown(), (QList<bool>{true, true, false, false}));
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Dark pixels inside a tick box as drawn: the tick itself.
+int tickPixels(QWidget* w, const QRect& box)
+{
+    const QImage image = w->grab().toImage();
+    int dark = 0;
+    const QRect inner = box.adjusted(3, 3, -3, -3);
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            dark += QColor(image.pixel(x, y)).lightness() < 128;
+    return dark;
+}
+
+// The ticks of "Tarih Aralığı" and "SIFIR olanları listeleme" show on the header picture.
+TEST_F(CashBookFixture, TicksOfTheHeaderAreVisible)
+{
+    show([&] {
+        book->CBSifirListeleme->setChecked(true);
+        QStyleOptionButton check;
+        check.initFrom(book->CBSifirListeleme);
+        const QRect checkBox = book->CBSifirListeleme->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &check,
+                                                                               book->CBSifirListeleme);
+        EXPECT_GT(tickPixels(book->CBSifirListeleme, checkBox), 3);
+
+        book->CBTarihAralik->setChecked(true);
+        QStyleOptionGroupBox group;
+        group.initFrom(book->CBTarihAralik);
+        group.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        group.features = QStyleOptionFrame::None;
+        group.state |= QStyle::State_On;
+        group.text = book->CBTarihAralik->title();
+        group.lineWidth = 1;
+        group.textAlignment = book->CBTarihAralik->alignment();
+        const QRect groupBox = book->CBTarihAralik->style()->subControlRect(QStyle::CC_GroupBox, &group,
+                                                                            QStyle::SC_GroupBoxCheckBox, book->CBTarihAralik);
+        EXPECT_GT(tickPixels(book->CBTarihAralik, groupBox), 3);
+    });
+}
+
+} // namespace
+
+namespace {
+
+QStringList popupTexts(LedgerGrid* grid, const QString& field)
+{
+    GridFilterPopup* popup = grid->openFilterPopup(field);
+    QStringList texts;
+    for (int i = 0; popup && i < popup->list()->count(); ++i)
+        texts << popup->list()->item(i)->text();
+    delete popup;
+    return texts;
+}
+
+// A ledger's drop-down offers the values of that ledger of the box on screen: no other box's,
+// no other kind's.
+TEST_F(CashBookFixture, FilterValuesComeFromTheListingOnScreen)
+{
+    tmp.addMovement(merkez, 0, 100, QStringLiteral("2026-04-01"), QStringLiteral("kira"));
+    tmp.addMovement(merkez, 1, 40, QStringLiteral("2026-04-02"), QStringLiteral("ödeme"));
+    tmp.addMovement(sube, 0, 99, QStringLiteral("2026-04-03"), QStringLiteral("şube geliri"));
+    show([&] {
+        const QStringList incoming = popupTexts(book->DBGCxKasaGiren, QStringLiteral("Aciklama"));
+        EXPECT_TRUE(incoming.contains(QStringLiteral("kira")));
+        EXPECT_FALSE(incoming.contains(QStringLiteral("ödeme")));
+        EXPECT_FALSE(incoming.contains(QStringLiteral("şube geliri")));
+        const QStringList outgoing = popupTexts(book->DBGCxKasaCikan, QStringLiteral("Aciklama"));
+        EXPECT_TRUE(outgoing.contains(QStringLiteral("ödeme")));
+        EXPECT_FALSE(outgoing.contains(QStringLiteral("kira")));
+    });
 }
 
 } // namespace

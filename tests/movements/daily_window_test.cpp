@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -140,6 +141,21 @@ TEST_F(DailyFixture, FirstShowingListsTodayOfEveryBox)
         EXPECT_EQ(w->EDTBaslaTarih->date(), today);
         EXPECT_TRUE(w->MMSQLSorgu->toPlainText().endsWith(")  Order By Tarih"));
         EXPECT_EQ(sortedListed(), QList<int>({kira, maas, virman}));
+    });
+}
+
+// The window asks for no title-bar buttons from its creation (the toolkit's hints at mapping
+// follow its flags) and covers the screen's free area on its first showing.
+TEST_F(DailyFixture, NoTitleBarButtonsAndTheWholeScreenFromTheFirstShowing)
+{
+    const Qt::WindowFlags flags = w->windowFlags();
+    for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        EXPECT_FALSE(flags.testFlag(button)) << int(button);
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    inWindow([&] {
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_GE(w->width(), screen.width());
+        EXPECT_GE(w->height(), screen.height());
     });
 }
 

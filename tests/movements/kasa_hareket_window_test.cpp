@@ -165,6 +165,51 @@ TEST_F(MovementListFixture, RangeKindAndZeroChoicesNarrowTheListAndItsTotals)
     }
 }
 
+// The balance after each movement counts every movement of the box, listed or not, and only
+// reads down a list in date order.
+TEST_F(MovementListFixture, RunningBalanceOfTheBoxBesideEachMovement)
+{
+    add(merkez, 0, 100, rangeStart.addDays(-1), QStringLiteral("devir"));
+    add(merkez, 1, 30, rangeStart, QStringLiteral("ilk gün"));
+    for (int i = 0; i < 3; ++i)
+        add(merkez, 0, 0.10, rangeStart.addDays(1), QStringLiteral("kuruş"));
+    add(merkez, 1, 0.30, rangeStart.addDays(2), QStringLiteral("son"));
+    add(sube, 0, 999, rangeStart, QStringLiteral("şube"));
+    show();
+
+    LedgerGrid* grid = list->DBGCxKasaHareket;
+    const int column = int(grid->columns().size()) - 1;
+    ASSERT_EQ(grid->columns()[column].field, QStringLiteral("Bakiye"));
+    const auto shown = [&] {
+        QMap<QString, QStringList> byText;
+        QAbstractItemModel* model = grid->view()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            byText[list->AdoHareketKasa.valueAt(r, QStringLiteral("Aciklama")).toString()]
+                << model->index(r, column).data().toString();
+        return byText;
+    };
+    // Newest first; the three movements of one day have the balances of their key order.
+    EXPECT_EQ(shown().value(QStringLiteral("son")), QStringList{QStringLiteral("70,00")});
+    QStringList sameDay = shown().value(QStringLiteral("kuruş"));
+    sameDay.sort();
+    EXPECT_EQ(sameDay, (QStringList{"70,10", "70,20", "70,30"}));
+    EXPECT_EQ(shown().value(QStringLiteral("ilk gün")), QStringList{QStringLiteral("70,00")});
+
+    // Only the outgoing rows listed: their balances still count the incoming ones.
+    list->RDislemTuru->setItemIndex(2);
+    list->BTNAcKasaHareket->click();
+    EXPECT_EQ(shown().value(QStringLiteral("son")), QStringList{QStringLiteral("70,00")});
+    ReportDataSet* printed = program.yazdirDizayn()->frxReport1().dataSet(QStringLiteral("KasaHareketleri"));
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(printed->hasField(QStringLiteral("Bakiye")));
+    EXPECT_EQ(printed->value(0, QStringLiteral("Bakiye")).toDouble(), 70.0);
+
+    // Another order has no balance to show.
+    grid->setSortColumns({{QStringLiteral("Giren"), Qt::AscendingOrder}});
+    EXPECT_EQ(shown().value(QStringLiteral("son")), QStringList{QString()});
+    EXPECT_TRUE(printed->value(0, QStringLiteral("Bakiye")).isNull());
+}
+
 TEST_F(MovementListFixture, SortingRunsTheListAgainInTheGridsOrder)
 {
     add(merkez, 0, 300, today.addDays(-2), QStringLiteral("b"));

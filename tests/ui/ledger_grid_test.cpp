@@ -4,16 +4,21 @@
 #include "data/Query.h"
 #include "data/SqlText.h"
 #include "ui/DataGrid.h"
+#include "ui/GridFilter.h"
 #include "values/DisplayFormat.h"
 #include "ui/GridCustomFilterDialog.h"
 #include "ui/GridFilterPopup.h"
+#include "ui/GridSearchBox.h"
 #include "ui/LedgerGrid.h"
 #include "ui/LedgerHeader.h"
 #include "ui/LedgerView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -434,6 +439,180 @@ TEST_F(LedgerGridFixture, FooterForwardedKeysAndIncrementalSearch)
             QTest::sendKeyEvent(QTest::Click, view, Qt::Key_A, QString(c), Qt::NoModifier);
         EXPECT_EQ(q->asString(QStringLiteral("Aciklama")), QString::fromUtf8(t.row)) << t.keys;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The delegate's cell text as it is painted.
+struct CellProbe : LedgerDelegate
+{
+    using LedgerDelegate::initStyleOption;
+};
+
+// A figure that does not fit its cell is never wrapped into two numbers: it reads "###" and
+// its tooltip gives the amount; a description still wraps.
+TEST_F(LedgerGridFixture, AmountsNeverWrapAndShowHashesWhenTheyDoNotFit)
+{
+    tmp.db.execute(QStringLiteral("UPDATE KasaHareket SET Giren=9999999999.99 WHERE Aciklama='Kira'"));
+    list();
+    grid.show();
+    QAbstractItemView* view = grid.view();
+    CellProbe probe;
+    probe.setMaxTextLines(2);
+    const auto painted = [&](int column, int width) {
+        grid.view()->setColumnWidth(column, width);
+        const QModelIndex index = view->model()->index(0, column);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.widget = view;
+        option.rect = view->visualRect(index);
+        probe.initStyleOption(&option, index);
+        return std::make_pair(option.text, option.features.testFlag(QStyleOptionViewItem::WrapText));
+    };
+    EXPECT_EQ(painted(2, 60), std::make_pair(QStringLiteral("###"), false));
+    EXPECT_EQ(painted(2, 300), std::make_pair(QStringLiteral("9.999.999.999,99"), false));
+    EXPECT_TRUE(painted(1, 60).second);
+
+    const QFontMetrics metrics(view->font());
+    EXPECT_EQ(LedgerDelegate::fittedNumberText(QStringLiteral("1,00"), metrics, 1000), QStringLiteral("1,00"));
+    EXPECT_EQ(LedgerDelegate::fittedNumberText(QStringLiteral("1.000,00"), metrics, 5), QStringLiteral("###"));
+}
+
+} // namespace
+
+namespace {
+
+// A footer whose figure grows (a first row saved in an empty ledger) is drawn whole, not cut at
+// the left until the next listing.
+TEST_F(LedgerGridFixture, FooterGrowsWithItsFigure)
+{
+    Query sums(&tmp.db, QStringLiteral("HSBGirenTutarFiltreli"));
+    sums.setDisplayFormat(QStringLiteral("TopGirenFiltreli"), QStringLiteral("###,###,##0.00"));
+    grid.setColumnVisible(QStringLiteral("Giren"), true);
+    grid.view()->setColumnWidth(2, 40);
+    grid.setFooter(QStringLiteral("Giren"), QStringLiteral("Giren Tutar :"), &sums, QStringLiteral("TopGirenFiltreli"));
+    grid.show();
+    QLabel* footer = nullptr;
+    for (QLabel* l : grid.findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Giren Tutar")))
+            footer = l;
+    ASSERT_TRUE(footer);
+    sums.setSql({QStringLiteral("Select Sum(Giren) as TopGirenFiltreli From KasaHareket Where KasaKodu=%1").arg(box)});
+    sums.open();
+    EXPECT_EQ(footer->text(), QStringLiteral("Giren Tutar : 350,50"));
+    EXPECT_GE(footer->width(), footer->sizeHint().width());
+}
+
+} // namespace
+
+namespace {
+
+// The "Ara" box lists again after a pause, through the grid's SQL, over the visible text and
+// amount columns; Turkish case rules; % and _ are plain characters; Esc empties it at once.
+TEST_F(LedgerGridFixture, SearchBoxFiltersAsYouTypeThroughTheListing)
+{
+    GridSearchBox box;
+    box.setGrids({&grid});
+    int listings = 0;
+    QObject::connect(&grid, &LedgerGrid::filterChanged, [&] { ++listings; list(); });
+    box.show();
+    box.setFocus();
+    const auto rows = [&] {
+        QStringList texts;
+        for (int r = 0; r < q->recordCount(); ++r)
+            texts << q->valueAt(r, QStringLiteral("Aciklama")).toString();
+        return texts;
+    };
+    const struct { const char* typed; QStringList rows; } cases[] = {
+        {"kİr", {"Kira"}},
+        {"IŞI", {"ışık"}},
+        {"250,50", {"Maaş"}},
+        {"100", {"Kira"}},
+        {"%", {}},
+        {"Başka", {}},   // another box's row stays out of the listing
+    };
+    for (const auto& c : cases) {
+        box.selectAll();
+        // Typed key by key (letters beyond ASCII too, which QTest cannot name).
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&box, &press);
+        }
+        EXPECT_EQ(listings, 0) << c.typed;   // nothing before the pause
+        QTRY_COMPARE_WITH_TIMEOUT(listings, 1, 2000);
+        EXPECT_EQ(rows(), c.rows) << c.typed;
+        listings = 0;
+    }
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_EQ(listings, 1);
+    EXPECT_TRUE(box.text().isEmpty());
+    EXPECT_EQ(rows().size(), 4);
+
+    // A hidden column is not searched.
+    grid.setColumnVisible(QStringLiteral("Aciklama"), false);
+    grid.setSearchText(QStringLiteral("Kira"));
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST(GridSearch, ConditionOverTextAndAmountColumns)
+{
+    const QList<GridSearchColumn> columns = {{QStringLiteral("Aciklama"), false}, {QStringLiteral("Giren"), true}};
+    EXPECT_EQ(gridSearchCondition(QStringLiteral("  "), columns), QString());
+    EXPECT_EQ(gridSearchCondition(QStringLiteral("a_b"), columns), QStringLiteral("([Aciklama] LIKE '%a!_b%' ESCAPE '!')"));
+    EXPECT_EQ(gridSearchCondition(QStringLiteral("1.250,5"), columns),
+              QStringLiteral("([Aciklama] LIKE '%1.250,5%' ESCAPE '!' OR [Giren] = 1250.5)"));
+    EXPECT_EQ(gridSearchCondition(QStringLiteral("x"), {}), QStringLiteral("(1=0)"));
+}
+
+} // namespace
+
+namespace {
+
+// A column hidden in an earlier run and shown again gets its own share of the width back.
+TEST_F(LedgerGridFixture, ColumnHiddenInAnEarlierRunComesBackAtItsWidth)
+{
+    grid.show();
+    QTest::qWait(1);
+    const int natural = grid.view()->columnWidth(2);
+    const QString ini = tmp.dir.filePath(QStringLiteral("sutunlar.ini"));
+    grid.setColumnVisible(QStringLiteral("Giren"), false);
+    grid.saveColumnVisibility(ini, QStringLiteral("Izgara"));
+
+    LedgerGrid again;
+    again.setQuery(q.get(), grid.columns());
+    again.resize(grid.size());
+    again.loadColumnVisibility(ini, QStringLiteral("Izgara"));
+    again.show();
+    QTest::qWait(1);
+    again.setColumnVisible(QStringLiteral("Giren"), true);
+    EXPECT_NEAR(again.view()->columnWidth(2), natural, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A long filter text does not widen the grid's panel: it is cut with "…" and shown whole in
+// its tooltip.
+TEST_F(LedgerGridFixture, LongFilterTextKeepsThePanelsWidths)
+{
+    QWidget panel;
+    auto* row = new QHBoxLayout(&panel);
+    row->addWidget(&grid, 1);
+    auto* other = new QWidget(&panel);
+    row->addWidget(other, 1);
+    panel.resize(600, 300);
+    panel.show();
+    QTest::qWait(1);
+    const int before = grid.width();
+    grid.setColumnFilter({QStringLiteral("Aciklama"), {Op::Like, QString(300, QLatin1Char('x')) + QLatin1Char('%'), {}}, {}, false});
+    QTest::qWait(1);
+    EXPECT_EQ(grid.width(), before);
+    EXPECT_EQ(other->width(), before);
+    EXPECT_EQ(grid.filterBarText()->toolTip(), grid.filterBarText()->text());
+    grid.setParent(nullptr);
 }
 
 } // namespace
