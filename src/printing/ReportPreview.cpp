@@ -6,6 +6,7 @@
 #include "printing/ReportRenderer.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
+#include "ui/export/TableWriter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,6 +66,10 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     exportMenu->addAction(QStringLiteral("PDF Dosyası..."), this, &ReportPreview::exportPdf);
     exportMenu->addAction(QStringLiteral("PNG Resim (her sayfa bir dosya)..."), this, &ReportPreview::exportImages);
     exportMenu->addAction(QStringLiteral("CSV Dosyası (satırlar)..."), this, &ReportPreview::exportCsv);
+    exportMenu->addAction(QStringLiteral("Excel Dosyası (satırlar)..."), this,
+                          [this] { exportTable(tableexport::Format::Xlsx); });
+    exportMenu->addAction(QStringLiteral("OpenDocument Hesap Tablosu (satırlar)..."), this,
+                          [this] { exportTable(tableexport::Format::Ods); });
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     bar->addSeparator();
@@ -265,6 +270,23 @@ bool ReportPreview::exportCsvTo(const QString& path)
 {
     return runExport(QStringLiteral("CSV dosyası yazılıyor..."), path,
                      [&](const report::Progress& p) { return report::exportCsv(m_prepared, path, p); });
+}
+
+bool ReportPreview::exportTableTo(tableexport::Format format, const QString& path)
+{
+    return runExport(QStringLiteral("Dosya yazılıyor..."), path,
+                     [&](const report::Progress& p) { return report::exportTable(m_prepared, format, path, p); });
+}
+
+void ReportPreview::exportTable(tableexport::Format format)
+{
+    const bool excel = format == tableexport::Format::Xlsx;
+    const QString path = excel ? askFile(QStringLiteral("Excel Olarak Kaydet"), QStringLiteral("Excel çalışma kitabı (*.xlsx)"),
+                                         QStringLiteral("xlsx"))
+                               : askFile(QStringLiteral("OpenDocument Olarak Kaydet"),
+                                         QStringLiteral("OpenDocument hesap tablosu (*.ods)"), QStringLiteral("ods"));
+    if (!path.isEmpty())
+        exportTableTo(format, path);
 }
 
 void ReportPreview::exportPdf()

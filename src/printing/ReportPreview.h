@@ -13,9 +13,12 @@ class QSpinBox;
 namespace report {
 class Report;
 }
+namespace tableexport {
+enum class Format;
+}
 
 // The preview of a prepared report: a modal, maximised window with print, page set-up, zoom,
-// page navigation and export to PDF, PNG images and CSV. The pages on screen are drawn as the
+// page navigation and export to PDF, PNG images, CSV, Excel and OpenDocument. The pages on screen are drawn as the
 // PDF and the printer draw them.
 class ReportPreview : public QDialog
 {
@@ -37,6 +40,8 @@ public:
     bool exportPdfTo(const QString& path);
     bool exportImagesTo(const QString& path);
     bool exportCsvTo(const QString& path);
+    // The rows as an Excel or OpenDocument spreadsheet.
+    bool exportTableTo(tableexport::Format format, const QString& path);
 
 public slots:
     void print();
@@ -44,6 +49,7 @@ public slots:
     void exportPdf();
     void exportImages();
     void exportCsv();
+    void exportTable(tableexport::Format format);
     void goToPage(int page);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "printing/ReportError.h"
 #include "printing/TextFit.h"
+#include "ui/export/TableWriter.h"
 
 #include <QFile>
 #include <QDir>
@@ -14,8 +15,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
-#include <QStringConverter>
-#include <QTextStream>
 
 namespace report {
 
@@ -98,16 +97,6 @@ QString numbered(const QString& path, int page, int pages)
     const QFileInfo fi(path);
     const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("png") : fi.suffix();
     return fi.dir().filePath(QStringLiteral("%1_%2.%3").arg(fi.completeBaseName()).arg(page).arg(suffix));
-}
-
-QString csvCell(const QString& text)
-{
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))) {
-        QString t = text;
-        t.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + t + QLatin1Char('"');
-    }
-    return text;
 }
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& why = QString())
@@ -235,29 +224,32 @@ bool exportImages(const PreparedReport& report, const QString& path, int dpi, co
     return true;
 }
 
+bool exportTable(const PreparedReport& report, tableexport::Format format, const QString& path, const Progress& progress)
+{
+    try {
+        const QString title = report.definition && !report.definition->title.isEmpty() ? report.definition->title
+                                                                                        : QStringLiteral("Rapor");
+        const auto writer = tableexport::openTableWriter(format, path, title);
+        const int total = int(report.table.size());
+        for (int i = 0; i < total; ++i) {
+            const QVariantList& values = size_t(i) < report.values.size() ? report.values[size_t(i)] : QVariantList();
+            if (i == 0 && values.isEmpty())
+                writer->header(report.table[0]);
+            else
+                writer->row(report.table[size_t(i)], values);
+            if (progress && (i % 500 == 499 || i + 1 == total) && !progress(i + 1, total))
+                return false;
+        }
+        writer->commit();
+        return true;
+    } catch (const tableexport::ExportError& e) {
+        throw ReportError(e.text());
+    }
+}
+
 bool exportCsv(const PreparedReport& report, const QString& path, const Progress& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path, file.errorString());
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out.setGenerateByteOrderMark(true);
-    const int total = int(report.table.size());
-    for (int i = 0; i < total; ++i) {
-        QStringList cells;
-        for (const QString& c : report.table[size_t(i)])
-            cells << csvCell(c);
-        out << cells.join(QLatin1Char(';')) << "\r\n";
-        if (progress && (i % 500 == 499 || i + 1 == total) && !progress(i + 1, total)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    out.flush();
-    if (!file.commit())
-        cannotWrite(path, file.errorString());
-    return true;
+    return exportTable(report, tableexport::Format::Csv, path, progress);
 }
 
 void preparePrinter(QPrinter& printer, const PageSettings& page)
