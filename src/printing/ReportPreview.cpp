@@ -4,6 +4,7 @@
 #include "printing/ReportError.h"
 #include "printing/ReportPageView.h"
 #include "printing/ReportRenderer.h"
+#include "printing/export/PageExports.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 #include "ui/export/TableWriter.h"
@@ -13,11 +14,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -70,6 +73,14 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
                           [this] { exportTable(tableexport::Format::Xlsx); });
     exportMenu->addAction(QStringLiteral("OpenDocument Hesap Tablosu (satırlar)..."), this,
                           [this] { exportTable(tableexport::Format::Ods); });
+    exportMenu->addSeparator();
+    for (const PageExport& e : pageExports())
+        exportMenu->addAction(e.title, this, [this, e] {
+            const QString path = askFile(e.title.chopped(3), e.filter, e.suffix);
+            if (!path.isEmpty())
+                exportPageTo(e, path);
+        });
+    exportMenu->addAction(QStringLiteral("Nokta Vuruşlu Yazıcıya Gönder..."), this, &ReportPreview::sendToTextPrinter);
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     bar->addSeparator();
@@ -270,6 +281,47 @@ bool ReportPreview::exportCsvTo(const QString& path)
 {
     return runExport(QStringLiteral("CSV dosyası yazılıyor..."), path,
                      [&](const report::Progress& p) { return report::exportCsv(m_prepared, path, p); });
+}
+
+QList<ReportPreview::PageExport> ReportPreview::pageExports()
+{
+    using P = report::Progress;
+    return {
+        {QStringLiteral("HTML Sayfası..."), QStringLiteral("HTML sayfası (*.html)"), QStringLiteral("html"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportHtml(r, f, p); }},
+        {QStringLiteral("RTF Belgesi..."), QStringLiteral("RTF belgesi (*.rtf)"), QStringLiteral("rtf"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportRtf(r, f, p); }},
+        {QStringLiteral("OpenDocument Metin..."), QStringLiteral("OpenDocument metni (*.odt)"), QStringLiteral("odt"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportOdt(r, f, p); }},
+        {QStringLiteral("JPEG Resim (her sayfa bir dosya)..."), QStringLiteral("JPEG resmi (*.jpg)"), QStringLiteral("jpg"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportImages(r, f, 150, p); }},
+        {QStringLiteral("Nokta Vuruşlu Yazıcı Metni..."), QStringLiteral("Metin dosyası (*.txt)"), QStringLiteral("txt"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportPrinterText(r, f, 80, p); }},
+    };
+}
+
+bool ReportPreview::exportPageTo(const PageExport& e, const QString& path)
+{
+    return runExport(QStringLiteral("Dosya yazılıyor..."), path,
+                     [&](const report::Progress& p) { return e.write(m_prepared, path, p); });
+}
+
+void ReportPreview::sendToTextPrinter()
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Bu bilgisayarda kurulu bir yazıcı yok."), windowTitle(),
+                          DialogService::Icon::Warning);
+        return;
+    }
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("Nokta Vuruşlu Yazıcıya Gönder"));
+    ask.setLabelText(QStringLiteral("Yazıcı:"));
+    ask.setComboBoxItems(printers);
+    ask.setTextValue(QPrinterInfo::defaultPrinterName());
+    if (dialogs().showModal(&ask) != QDialog::Accepted)
+        return;
+    guarded(this, [&] { report::sendRawToPrinter(report::printerText(m_prepared, 80), ask.textValue()); });
 }
 
 bool ReportPreview::exportTableTo(tableexport::Format format, const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PreparedReport.h"
+#include "printing/ReportRenderer.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -18,7 +19,8 @@ enum class Format;
 }
 
 // The preview of a prepared report: a modal, maximised window with print, page set-up, zoom,
-// page navigation and export to PDF, PNG images, CSV, Excel and OpenDocument. The pages on screen are drawn as the
+// page navigation and export to PDF, PNG and JPEG images, CSV, Excel, OpenDocument, HTML, RTF
+// and dot-matrix printer text. The pages on screen are drawn as the
 // PDF and the printer draw them.
 class ReportPreview : public QDialog
 {
@@ -42,6 +44,16 @@ public:
     bool exportCsvTo(const QString& path);
     // The rows as an Excel or OpenDocument spreadsheet.
     bool exportTableTo(tableexport::Format format, const QString& path);
+    // The pages as HTML, RTF, OpenDocument text, JPEG images or dot-matrix printer text.
+    struct PageExport
+    {
+        QString title;  // the menu's entry
+        QString filter;
+        QString suffix;
+        std::function<bool(const report::PreparedReport&, const QString&, const report::Progress&)> write;
+    };
+    static QList<PageExport> pageExports();
+    bool exportPageTo(const PageExport& e, const QString& path);
 
 public slots:
     void print();
@@ -50,6 +62,7 @@ public slots:
     void exportImages();
     void exportCsv();
     void exportTable(tableexport::Format format);
+    void sendToTextPrinter();
     void goToPage(int page);
 
 private:

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace report {
 
@@ -88,6 +89,13 @@ void drawPicture(QPainter& p, const Scale& s, const PreparedItem& item)
         p.drawImage(target, o.image);
     }
     drawFrame(p, s, item);
+}
+
+// JPEG for a name ending .jpg or .jpeg, PNG otherwise.
+QByteArray imageFormat(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg") ? QByteArray("jpg") : QByteArray("png");
 }
 
 QString numbered(const QString& path, int page, int pages)
@@ -194,6 +202,12 @@ bool exportImages(const PreparedReport& report, const QString& path, int dpi, co
 {
     const int total = report.pageCount();
     const int dpm = int(std::lround(dpi / 0.0254));
+    // The pages already written go again when a later one fails or the person cancels.
+    QStringList written;
+    auto removeWritten = qScopeGuard([&] {
+        for (const QString& f : std::as_const(written))
+            QFile::remove(f);
+    });
     for (int i = 0; i < total; ++i) {
         const PreparedPage& page = report.pages[size_t(i)];
         const QSize px(int(std::lround(page.size.width() / 25.4 * dpi)), int(std::lround(page.size.height() / 25.4 * dpi)));
@@ -209,18 +223,21 @@ bool exportImages(const PreparedReport& report, const QString& path, int dpi, co
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             cannotWrite(file, out.errorString());
-        QImageWriter writer(&out, "png");
+        QImageWriter writer(&out, imageFormat(path));
+        writer.setQuality(90);
         if (!writer.write(image)) {
             out.cancelWriting();
             cannotWrite(file, writer.errorString());
         }
         if (!out.commit())
             cannotWrite(file, out.errorString());
-        if (files)
-            files->append(file);
+        written << file;
         if (progress && !progress(i + 1, total))
             return false;
     }
+    removeWritten.dismiss();
+    if (files)
+        files->append(written);
     return true;
 }
 

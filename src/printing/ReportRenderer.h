@@ -32,8 +32,8 @@ void renderPage(QPainter& painter, const PreparedPage& page);
 // Export and print. Each throws ReportError when the file cannot be written and returns false
 // when the person cancelled through the progress callback. Existing files are overwritten.
 bool exportPdf(const PreparedReport& report, const QString& path, const Progress& progress = {});
-// One PNG per page: "Rapor.png" gives "Rapor_1.png", "Rapor_2.png", ... (a one-page report
-// keeps the name as given). The written files are returned in 'files'.
+// One PNG per page (JPEG when the name ends .jpg or .jpeg): "Rapor.png" gives "Rapor_1.png",
+// "Rapor_2.png", ... (a one-page report keeps the name as given). The written files are returned in 'files'.
 bool exportImages(const PreparedReport& report, const QString& path, int dpi = 150,
                   const Progress& progress = {}, QStringList* files = nullptr);
 // The master bands' rows (report.table) as a spreadsheet: CSV (';', UTF-8), Excel or
