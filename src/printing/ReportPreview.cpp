@@ -5,6 +5,7 @@
 #include "printing/ReportPageView.h"
 #include "printing/ReportRenderer.h"
 #include "printing/export/PageExports.h"
+#include "printing/export/ReportMail.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
 #include "ui/export/TableWriter.h"
@@ -16,6 +17,11 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QFormLayout>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -81,6 +87,8 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
                 exportPageTo(e, path);
         });
     exportMenu->addAction(QStringLiteral("Nokta Vuruşlu Yazıcıya Gönder..."), this, &ReportPreview::sendToTextPrinter);
+    exportMenu->addSeparator();
+    exportMenu->addAction(QStringLiteral("E-posta ile Gönder..."), this, &ReportPreview::sendByMail);
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     bar->addSeparator();
@@ -322,6 +330,51 @@ void ReportPreview::sendToTextPrinter()
     if (dialogs().showModal(&ask) != QDialog::Accepted)
         return;
     guarded(this, [&] { report::sendRawToPrinter(report::printerText(m_prepared, 80), ask.textValue()); });
+}
+
+void ReportPreview::sendByMail()
+{
+    const report::MailAccount account = m_mailAccount ? m_mailAccount() : report::MailAccount();
+    QDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("E-posta ile Gönder"));
+    auto* to = new QLineEdit(&ask);
+    auto* subject = new QLineEdit(m_prepared.definition ? m_prepared.definition->title : QString(), &ask);
+    auto* format = new QComboBox(&ask);
+    const QList<report::MailFormat> formats = report::mailFormats();
+    for (const report::MailFormat& f : formats)
+        format->addItem(f.title);
+    auto* body = new QPlainTextEdit(&ask);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Gönder"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    auto* form = new QFormLayout(&ask);
+    form->addRow(QStringLiteral("Alıcı:"), to);
+    form->addRow(QStringLiteral("Konu:"), subject);
+    form->addRow(QStringLiteral("Ek biçimi:"), format);
+    form->addRow(QStringLiteral("İleti:"), body);
+    form->addRow(buttons);
+    if (dialogs().showModal(&ask) != QDialog::Accepted)
+        return;
+    report::MailMessage probe{to->text(), subject->text(), {}, {}, {}, {}};
+    if (const QString problem = report::mailProblem(account, probe); !problem.isEmpty()) {
+        dialogs().message(this, problem, windowTitle(), DialogService::Icon::Warning);
+        return;
+    }
+    std::optional<report::MailMessage> mail;
+    const report::MailFormat& chosen = formats[std::max(0, format->currentIndex())];
+    if (!runExport(QStringLiteral("Ek hazırlanıyor..."), QString(), [&](const report::Progress& p) {
+            mail = report::reportMail(m_prepared, chosen, to->text(), subject->text(), body->toPlainText(), p);
+            return mail.has_value();
+        }))
+        return;
+    bool sent = false;
+    if (guarded(this, [&] {
+            const auto work = dialogs().startWork(this, QStringLiteral("E-posta gönderiliyor..."));
+            sent = report::sendMail(account, *mail, [&] { return work->goesOn(); });
+        }) && sent)
+        m_status->setText(QStringLiteral("E-posta gönderildi: %1").arg(to->text().trimmed()));
 }
 
 bool ReportPreview::exportTableTo(tableexport::Format format, const QString& path)

@@ -2,6 +2,7 @@
 
 #include "printing/PreparedReport.h"
 #include "printing/ReportRenderer.h"
+#include "printing/export/MailSender.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -54,6 +55,8 @@ public:
     };
     static QList<PageExport> pageExports();
     bool exportPageTo(const PageExport& e, const QString& path);
+    // The account of the settings' mail page, read when a mail is sent.
+    void setMailAccount(std::function<report::MailAccount()> account) { m_mailAccount = std::move(account); }
 
 public slots:
     void print();
@@ -63,6 +66,8 @@ public slots:
     void exportCsv();
     void exportTable(tableexport::Format format);
     void sendToTextPrinter();
+    // Asks for the recipient, the subject and the attachment's format, then sends.
+    void sendByMail();
     void goToPage(int page);
 
 private:
@@ -82,4 +87,5 @@ private:
     QComboBox* m_zoom = nullptr;
     QLabel* m_status = nullptr;
     QString m_lastFolder;
+    std::function<report::MailAccount()> m_mailAccount;
 };
