@@ -321,8 +321,12 @@ TEST(ShippedTemplates, SpreadsheetsKeepTheDailyReportsDatesAndAmounts)
     AllDataSets data(4);
     const PreparedReport p = prepareTemplate(data, QStringLiteral("KSGunlukKasaHareket2.fr3"));
     QTemporaryDir tmp;
-    const QString xlsx = QDir(tmp.path()).filePath(QStringLiteral("gunluk.xlsx"));
-    const QString ods = QDir(tmp.path()).filePath(QStringLiteral("gunluk.ods"));
+    // KASA_REPORT_DUMP keeps the files for a look in a spreadsheet program.
+    const QString dump = qEnvironmentVariable("KASA_REPORT_DUMP");
+    const QDir out(dump.isEmpty() ? tmp.path() : dump);
+    out.mkpath(QStringLiteral("."));
+    const QString xlsx = out.filePath(QStringLiteral("gunluk.xlsx"));
+    const QString ods = out.filePath(QStringLiteral("gunluk.ods"));
     ASSERT_TRUE(exportTable(p, tableexport::Format::Xlsx, xlsx));
     ASSERT_TRUE(exportTable(p, tableexport::Format::Ods, ods));
     const auto x = spreadsheet::xlsxCells(spreadsheet::zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
