@@ -5,6 +5,7 @@
 //   3,000,000 rows to CSV is under 30 s and under 50 MB of growth.
 
 #include "FirstRunBook.h"
+#include "ProcessStatus.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "ui/QueryModel.h"
@@ -18,17 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 const char* name(tableexport::Format f)
 {
