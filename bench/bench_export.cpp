@@ -3,6 +3,8 @@
 // - the movement grid's whole listing of a first-run book (paged, read as it is written) to CSV
 //   and .xlsx: time, what the process grew by while writing, and its peak memory. The goal for
 //   3,000,000 rows to CSV is under 30 s and under 50 MB of growth.
+// Measured (Release, 2 shared cores, book of 3,000,000): CSV 82 s growing 2.3 MB, xlsx 144 s
+// growing 0.1 MB; 100,000 report rows: CSV 0.4 s, xlsx 2.7 s, ods 3.7 s.
 
 #include "FirstRunBook.h"
 #include "ProcessStatus.h"
