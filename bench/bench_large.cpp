@@ -9,6 +9,7 @@
 // years ending today, no ANALYZE (the program never runs it). Kept in the temporary folder.
 
 #include "BenchDatabase.h"
+#include "ProcessStatus.h"
 #include "FirstRunBook.h"
 #include "RawStatement.h"
 #include "WindowSteps.h"
@@ -27,17 +28,6 @@
 namespace {
 
 constexpr int kRuns = 5;
-
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 void measure(Connection& db, const WindowStep& step)
 {

@@ -4,7 +4,8 @@ set -euo pipefail
 
 PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libsqlcipher-dev
           libcurl4-openssl-dev libcpp-httplib-dev libxcb1-dev libgtest-dev libbenchmark-dev
-          fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth postgresql libpq-dev)
+          fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth postgresql libpq-dev
+          libxlsxwriter-dev libzip-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

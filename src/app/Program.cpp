@@ -70,6 +70,11 @@ void Program::createWindows()
     m_kasaDefteri = new TFrmKasaDefteri(*this);         // 6. cash book
     m_yazdirDizayn = new TFrmYazdirDizayn(m_programFolder); // 7. print holder, never shown
     m_yazdirDizayn->setConnection(m_connection.get());
+    m_yazdirDizayn->setMailAccount([this] {
+        const SettingsValues& s = settings();
+        return report::MailAccount{s.mailFromName, s.mailCompany, s.mailFromAddress, s.mailUser,
+                                   s.mailPassword, s.mailHost, s.mailPort, s.mailAuthenticate};
+    });
     m_kasaDefteri->offerReportDataSets(*m_yazdirDizayn);
     m_kasaSec = new TFrmKasaSec(*this);                 // 8. box picker
     m_kasaHareket = new TFrmKasaHareket(*this);         // 9. movement list

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct PreparedReport
     std::vector<PreparedPage> pages;
     // The master bands' rows as text cells, left to right; a column header's cells first.
     std::vector<QStringList> table;
+    // Beside each row of the table: a cell's number or date where it is one (see TextValue),
+    // for a spreadsheet to keep as such; a shorter list (the header's is empty) means text.
+    std::vector<QVariantList> values;
 
     int pageCount() const { return int(pages.size()); }
 };

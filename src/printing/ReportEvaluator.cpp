@@ -4,6 +4,8 @@
 #include "printing/ReportError.h"
 #include "printing/ReportFormat.h"
 
+#include <cmath>
+
 namespace report {
 
 ReportEvaluator::ReportEvaluator(const ReportDefinition& definition, const QHash<QString, ReportDataSet*>& dataSets,
@@ -163,17 +165,20 @@ void ReportEvaluator::checkAll(const std::function<void(const Node&, const Band&
     }
 }
 
-QString ReportEvaluator::format(const ReportObject& o, const Node& expr, const QVariant& v) const
+std::pair<QString, QString> ReportEvaluator::formats(const ReportObject& o, const Node& expr) const
 {
-    QString numberFormat = o.numberFormat;
-    QString dateFormat = o.dateFormat;
-    if (numberFormat.isEmpty() && dateFormat.isEmpty() && expr.kind == Node::Kind::Field) {
+    if (o.numberFormat.isEmpty() && o.dateFormat.isEmpty() && expr.kind == Node::Kind::Field) {
         if (ReportDataSet* ds = dataSet(expr.name)) {
             const QString f = ds->displayFormat(expr.field);
-            numberFormat = f;
-            dateFormat = f;
+            return {f, f};
         }
     }
+    return {o.numberFormat, o.dateFormat};
+}
+
+QString ReportEvaluator::format(const ReportObject& o, const Node& expr, const QVariant& v) const
+{
+    const auto [numberFormat, dateFormat] = formats(o, expr);
     if (isNumber(v) && !numberFormat.isEmpty())
         return reportformat::number(numberFormat, v.toDouble());
     if (isDate(v) && !dateFormat.isEmpty()) {
@@ -181,6 +186,22 @@ QString ReportEvaluator::format(const ReportObject& o, const Node& expr, const Q
         return reportformat::dateTime(dateFormat, dt);
     }
     return defaultText(v);
+}
+
+QVariant ReportEvaluator::typedValue(const ReportObject& o, const Node& expr, const QVariant& v) const
+{
+    if (isNumber(v)) {
+        const double d = v.toDouble();
+        const bool whole = d == std::trunc(d) && std::abs(d) < 1e15;
+        if (formats(o, expr).first.isEmpty() && whole)
+            return QVariant(qlonglong(d));
+        return QVariant(d);
+    }
+    if (isDate(v)) {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+    }
+    return {};
 }
 
 QVariant ReportEvaluator::value(const Node& expression, const QString& where)
@@ -196,14 +217,20 @@ TextValue ReportEvaluator::text(const ReportObject& o, const QString& where)
 {
     TextValue out;
     out.numeric = !o.numberFormat.isEmpty();
+    bool seenExpression = false;
     for (const auto& seg : o.parsed.segments) {
         if (!seg.expr) {
             out.text += seg.literal;
             continue;
         }
         const QVariant v = value(*seg.expr, QStringLiteral("%1, %2: [%3]").arg(where, o.name, seg.source));
-        if (o.parsed.soleExpression() && isNumber(v))
-            out.numeric = true;
+        if (o.parsed.soleExpression()) {
+            out.numeric = out.numeric || isNumber(v);
+            out.value = typedValue(o, *seg.expr, v);
+        }
+        if (!seenExpression)
+            out.labelLength = out.text.size();
+        seenExpression = true;
         out.text += format(o, *seg.expr, v);
     }
     return out;

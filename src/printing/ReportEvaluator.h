@@ -20,6 +20,11 @@ struct TextValue
 {
     QString text;
     bool numeric = false;
+    // For the spreadsheet export: the value when the text is one number or date (an amount as
+    // double, a whole number without a format as qlonglong, a date as QDate or QDateTime),
+    // invalid otherwise; and how long the leading label ("KASA : ") is.
+    QVariant value;
+    qsizetype labelLength = 0;
 };
 
 class ReportEvaluator : public EvalContext
@@ -83,7 +88,10 @@ private:
     };
 
     void check(const Node& root, const QString& where, const std::function<void(const Node&, const Band&)>& onAggregate);
+    // The number and date formats that apply: the object's own, else its field's.
+    std::pair<QString, QString> formats(const ReportObject& o, const Node& expression) const;
     QString format(const ReportObject& o, const Node& expression, const QVariant& value) const;
+    QVariant typedValue(const ReportObject& o, const Node& expression, const QVariant& value) const;
 
     const ReportDefinition& m_def;
     QHash<QString, ReportDataSet*> m_dataSets;

@@ -21,12 +21,27 @@ struct MasterParts
     std::vector<const Band*> columnHeaders, groupHeaders, groupFooters, footers, carryHeaders, carryFooters;
 };
 
+struct ExportCell
+{
+    double left = 0;  // mm: cells are taken from left to right
+    QString text;
+    QVariant value;   // TextValue::value
+    qsizetype labelLength = 0;
+};
+
+// A band's cells as one row of the export.
+struct ExportRow
+{
+    QStringList texts;
+    QVariantList values;
+};
+
 struct BandInstance
 {
     bool visible = true;
     double height = 0;
     std::vector<PreparedItem> items;
-    std::vector<std::pair<double, QString>> cells;  // each text's left edge and whole text, for the data export
+    std::vector<ExportCell> cells;  // each text, whole, for the data export
 };
 
 // Places the bands on pages: headers, rows, groups, carried sums and footers, with page breaks
@@ -58,6 +73,7 @@ public:
         out.page = m_page;
         out.pages = std::move(m_pages);
         out.table = std::move(m_table);
+        out.values = std::move(m_values);
         return out;
     }
 
@@ -238,13 +254,12 @@ public:
                 item.lines = std::move(fitted.lines);
                 item.lineHeight = fitted.lineHeight;
                 item.fontSize = fitted.fontSize;
-                QString cell = value.text;
-                cell = cell.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
-                inst.cells.emplace_back(o.rect.left(), cell);
+                ExportCell cell{o.rect.left(), oneLine(value.text), value.value, value.labelLength};
                 if (!o.csvColumn.isEmpty() && !m_record.contains(o.csvColumn)) {
                     m_record.insert(o.csvColumn, cell);
                     m_recordColumns << o.csvColumn;
                 }
+                inst.cells.push_back(std::move(cell));
                 if (grows) {
                     const double needed = item.lines.size() * item.lineHeight + 2 * kGapY;
                     if (needed > item.rect.height())
@@ -274,15 +289,54 @@ public:
 
     // ---- data export ----------------------------------------------------------------------
 
+    // A text as one cell: every kind of line break (a lone carriage return too) is a space.
+    static QString oneLine(QString text)
+    {
+        // Searched first: a text without breaks stays shared with the printed line.
+        if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+            text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        return text.trimmed();
+    }
+
+    static std::vector<ExportCell> sortedCells(const BandInstance& inst)
+    {
+        auto cells = inst.cells;
+        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+        return cells;
+    }
+
     // A band's texts from left to right, whole (not broken into lines).
     static QStringList cellsOf(const BandInstance& inst)
     {
-        auto cells = inst.cells;
-        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         QStringList out;
-        for (const auto& c : cells)
-            out << c.second;
+        for (const auto& c : sortedCells(inst))
+            out << c.text;
         return out;
+    }
+
+    static ExportRow rowOf(const BandInstance& inst)
+    {
+        ExportRow row;
+        for (const auto& c : sortedCells(inst)) {
+            row.texts << c.text;
+            row.values << c.value;
+        }
+        return row;
+    }
+
+    // A group's title for its column: the header's values without their labels ("KASA : X"
+    // gives X; the column is named KASA).
+    static QString groupTitleOf(const BandInstance& inst)
+    {
+        QStringList parts;
+        for (const auto& c : sortedCells(inst)) {
+            const QString value = c.text.mid(c.labelLength).trimmed();
+            if (!value.isEmpty())
+                parts << value;
+        }
+        return parts.join(QLatin1Char(' '));
     }
 
     // The column header that names the columns: the one with the most texts.
@@ -321,11 +375,29 @@ public:
         return QStringLiteral("GRUP");
     }
 
-    void recordRow(QStringList cells, const MasterParts& parts)
+    // The leading columns of every row: the texts marked with a column name (the box of a
+    // cash book), then the group's or the section's title.
+    void recordRow(ExportRow row, const MasterParts& parts)
+    {
+        if (m_titleColumn) {
+            row.texts.prepend(parts.groupHeaders.empty() ? m_sectionTitle : m_groupTitles.join(QStringLiteral(" / ")));
+            row.values.prepend(QVariant());
+        }
+        for (qsizetype i = m_recordColumns.size(); i-- > 0;) {
+            const ExportCell& c = m_record[m_recordColumns[i]];
+            row.texts.prepend(c.text);
+            row.values.prepend(c.value);
+        }
+        m_table.push_back(std::move(row.texts));
+        m_values.push_back(std::move(row.values));
+    }
+
+    void recordHeader(QStringList header, const MasterParts& parts)
     {
         if (m_titleColumn)
-            cells.prepend(parts.groupHeaders.empty() ? m_sectionTitle : m_groupTitles.join(QStringLiteral(" / ")));
-        m_table.push_back(std::move(cells));
+            header.prepend(titleColumnName(parts));
+        m_table.push_back(m_recordColumns + header);
+        m_values.emplace_back();
     }
 
     // A report without data rows exports its one record: the texts marked with a column name.
@@ -333,10 +405,13 @@ public:
     {
         if (!m_masters.isEmpty() || m_recordColumns.isEmpty())
             return;
-        QStringList values;
-        for (const QString& c : std::as_const(m_recordColumns))
-            values << m_record.value(c);
-        m_table = {m_recordColumns, values};
+        ExportRow row;
+        for (const QString& c : std::as_const(m_recordColumns)) {
+            row.texts << m_record.value(c).text;
+            row.values << m_record.value(c).value;
+        }
+        m_table = {m_recordColumns, row.texts};
+        m_values = {QVariantList(), row.values};
     }
 
     // ---- layout -------------------------------------------------------------------------
@@ -567,10 +642,7 @@ public:
             if (h != names) {
                 titles << cellsOf(inst).join(QLatin1Char(' '));
             } else if (!m_headerRecorded) {
-                QStringList header = cellsOf(inst);
-                if (m_titleColumn)
-                    header.prepend(titleColumnName(parts));
-                m_table.push_back(header);
+                recordHeader(cellsOf(inst), parts);
                 m_headerRecorded = true;
             }
         }
@@ -601,7 +673,7 @@ public:
                 ensureRoom(need);
                 for (size_t l = size_t(level); l < levels; ++l) {
                     const BandInstance header = placeBand(*parts.groupHeaders[l], ds, row);
-                    m_groupTitles[qsizetype(l)] = cellsOf(header).join(QLatin1Char(' '));
+                    m_groupTitles[qsizetype(l)] = groupTitleOf(header);
                 }
                 m_repeatLevels = levels;
             } else if (footers > 0) {
@@ -611,7 +683,7 @@ public:
             m_currentRow = row;
             BandInstance inst = placeBand(band, ds, row);
             if (inst.visible)
-                recordRow(cellsOf(inst), parts);
+                recordRow(rowOf(inst), parts);
             m_aggs.rowPrinted(parts.master, row, [this](const Aggregate& a, int r) { return rowValue(a, r); });
             ++m_rowsPlaced;
         }
@@ -645,6 +717,7 @@ public:
     {
         m_pages.clear();
         m_table.clear();
+        m_values.clear();
         m_record.clear();
         m_recordColumns.clear();
         m_headerRecorded = false;
@@ -673,7 +746,7 @@ public:
     QHash<const Band*, int> m_groupLevel;
     TextFitter m_fitter;
     QHash<const ReportObject*, QString> m_pageCountTexts;  // object -> its band's name
-    QHash<QString, QString> m_record;  // csv column -> text, for a report without data rows
+    QHash<QString, ExportCell> m_record;  // texts marked with a column name
     QStringList m_recordColumns;
     bool m_titleColumn = false;   // the export leads with a group's or a section's title
     bool m_headerRecorded = false;
@@ -682,6 +755,7 @@ public:
 
     std::vector<PreparedPage> m_pages;
     std::vector<QStringList> m_table;
+    std::vector<QVariantList> m_values;
     double m_y = 0;
     double m_bodyTop = 0;
     bool m_titleOnPage = false;

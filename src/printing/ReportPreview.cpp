@@ -8,19 +8,29 @@
 #include "printing/ReportRenderer.h"
 #include "printing/TemplateWriter.h"
 #include "printing/designer/DesignerWindow.h"
+#include "printing/export/PageExports.h"
+#include "printing/export/ReportMail.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorGuard.h"
+#include "ui/export/TableWriter.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QFormLayout>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QSplitter>
@@ -70,6 +80,20 @@ ReportPreview::ReportPreview(report::Report& report, report::PreparedReport prep
     exportMenu->addAction(QStringLiteral("PDF Dosyası..."), this, &ReportPreview::exportPdf);
     exportMenu->addAction(QStringLiteral("PNG Resim (her sayfa bir dosya)..."), this, &ReportPreview::exportImages);
     exportMenu->addAction(QStringLiteral("CSV Dosyası (satırlar)..."), this, &ReportPreview::exportCsv);
+    exportMenu->addAction(QStringLiteral("Excel Dosyası (satırlar)..."), this,
+                          [this] { exportTable(tableexport::Format::Xlsx); });
+    exportMenu->addAction(QStringLiteral("OpenDocument Hesap Tablosu (satırlar)..."), this,
+                          [this] { exportTable(tableexport::Format::Ods); });
+    exportMenu->addSeparator();
+    for (const PageExport& e : pageExports())
+        exportMenu->addAction(e.title, this, [this, e] {
+            const QString path = askFile(e.title.chopped(3), e.filter, e.suffix);
+            if (!path.isEmpty())
+                exportPageTo(e, path);
+        });
+    exportMenu->addAction(QStringLiteral("Nokta Vuruşlu Yazıcıya Gönder..."), this, &ReportPreview::sendToTextPrinter);
+    exportMenu->addSeparator();
+    exportMenu->addAction(QStringLiteral("E-posta ile Gönder..."), this, &ReportPreview::sendByMail);
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     m_designAction = bar->addAction(QStringLiteral("Tasarla"), this, &ReportPreview::design);
@@ -346,6 +370,109 @@ bool ReportPreview::exportCsvTo(const QString& path)
 {
     return runExport(QStringLiteral("CSV dosyası yazılıyor..."), path,
                      [&](const report::Progress& p) { return report::exportCsv(m_prepared, path, p); });
+}
+
+QList<ReportPreview::PageExport> ReportPreview::pageExports()
+{
+    using P = report::Progress;
+    return {
+        {QStringLiteral("HTML Sayfası..."), QStringLiteral("HTML sayfası (*.html)"), QStringLiteral("html"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportHtml(r, f, p); }},
+        {QStringLiteral("RTF Belgesi..."), QStringLiteral("RTF belgesi (*.rtf)"), QStringLiteral("rtf"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportRtf(r, f, p); }},
+        {QStringLiteral("OpenDocument Metin..."), QStringLiteral("OpenDocument metni (*.odt)"), QStringLiteral("odt"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportOdt(r, f, p); }},
+        {QStringLiteral("JPEG Resim (her sayfa bir dosya)..."), QStringLiteral("JPEG resmi (*.jpg)"), QStringLiteral("jpg"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportImages(r, f, 150, p); }},
+        {QStringLiteral("Nokta Vuruşlu Yazıcı Metni..."), QStringLiteral("Metin dosyası (*.txt)"), QStringLiteral("txt"),
+         [](const report::PreparedReport& r, const QString& f, const P& p) { return report::exportPrinterText(r, f, 80, p); }},
+    };
+}
+
+bool ReportPreview::exportPageTo(const PageExport& e, const QString& path)
+{
+    return runExport(QStringLiteral("Dosya yazılıyor..."), path,
+                     [&](const report::Progress& p) { return e.write(m_prepared, path, p); });
+}
+
+void ReportPreview::sendToTextPrinter()
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Bu bilgisayarda kurulu bir yazıcı yok."), windowTitle(),
+                          DialogService::Icon::Warning);
+        return;
+    }
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("Nokta Vuruşlu Yazıcıya Gönder"));
+    ask.setLabelText(QStringLiteral("Yazıcı:"));
+    ask.setComboBoxItems(printers);
+    ask.setTextValue(QPrinterInfo::defaultPrinterName());
+    if (dialogs().showModal(&ask) != QDialog::Accepted)
+        return;
+    guarded(this, [&] { report::sendRawToPrinter(report::printerText(m_prepared, 80), ask.textValue()); });
+}
+
+void ReportPreview::sendByMail()
+{
+    const report::MailAccount account = m_mailAccount ? m_mailAccount() : report::MailAccount();
+    QDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("E-posta ile Gönder"));
+    auto* to = new QLineEdit(&ask);
+    auto* subject = new QLineEdit(m_prepared.definition ? m_prepared.definition->title : QString(), &ask);
+    auto* format = new QComboBox(&ask);
+    const QList<report::MailFormat> formats = report::mailFormats();
+    for (const report::MailFormat& f : formats)
+        format->addItem(f.title);
+    auto* body = new QPlainTextEdit(&ask);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Gönder"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    auto* form = new QFormLayout(&ask);
+    form->addRow(QStringLiteral("Alıcı:"), to);
+    form->addRow(QStringLiteral("Konu:"), subject);
+    form->addRow(QStringLiteral("Ek biçimi:"), format);
+    form->addRow(QStringLiteral("İleti:"), body);
+    form->addRow(buttons);
+    if (dialogs().showModal(&ask) != QDialog::Accepted)
+        return;
+    report::MailMessage probe{to->text(), subject->text(), {}, {}, {}, {}};
+    if (const QString problem = report::mailProblem(account, probe); !problem.isEmpty()) {
+        dialogs().message(this, problem, windowTitle(), DialogService::Icon::Warning);
+        return;
+    }
+    std::optional<report::MailMessage> mail;
+    const report::MailFormat& chosen = formats[std::max(0, format->currentIndex())];
+    if (!runExport(QStringLiteral("Ek hazırlanıyor..."), QString(), [&](const report::Progress& p) {
+            mail = report::reportMail(m_prepared, chosen, to->text(), subject->text(), body->toPlainText(), p);
+            return mail.has_value();
+        }))
+        return;
+    bool sent = false;
+    if (guarded(this, [&] {
+            const auto work = dialogs().startWork(this, QStringLiteral("E-posta gönderiliyor..."));
+            sent = report::sendMail(account, *mail, [&] { return work->goesOn(); });
+        }) && sent)
+        m_status->setText(QStringLiteral("E-posta gönderildi: %1").arg(to->text().trimmed()));
+}
+
+bool ReportPreview::exportTableTo(tableexport::Format format, const QString& path)
+{
+    return runExport(QStringLiteral("Dosya yazılıyor..."), path,
+                     [&](const report::Progress& p) { return report::exportTable(m_prepared, format, path, p); });
+}
+
+void ReportPreview::exportTable(tableexport::Format format)
+{
+    const bool excel = format == tableexport::Format::Xlsx;
+    const QString path = excel ? askFile(QStringLiteral("Excel Olarak Kaydet"), QStringLiteral("Excel çalışma kitabı (*.xlsx)"),
+                                         QStringLiteral("xlsx"))
+                               : askFile(QStringLiteral("OpenDocument Olarak Kaydet"),
+                                         QStringLiteral("OpenDocument hesap tablosu (*.ods)"), QStringLiteral("ods"));
+    if (!path.isEmpty())
+        exportTableTo(format, path);
 }
 
 void ReportPreview::exportPdf()

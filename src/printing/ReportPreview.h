@@ -1,6 +1,8 @@
 #pragma once
 
 #include "printing/PreparedReport.h"
+#include "printing/ReportRenderer.h"
+#include "printing/export/MailSender.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -16,9 +18,13 @@ class QSpinBox;
 namespace report {
 class Report;
 }
+namespace tableexport {
+enum class Format;
+}
 
 // The preview of a prepared report: a modal, maximised window with print, page set-up, zoom,
-// page navigation and export to PDF, PNG images and CSV. The pages on screen are drawn as the
+// page navigation and export to PDF, PNG and JPEG images, CSV, Excel, OpenDocument, HTML, RTF
+// and dot-matrix printer text. The pages on screen are drawn as the
 // PDF and the printer draw them.
 class ReportPreview : public QDialog
 {
@@ -40,6 +46,20 @@ public:
     bool exportPdfTo(const QString& path);
     bool exportImagesTo(const QString& path);
     bool exportCsvTo(const QString& path);
+    // The rows as an Excel or OpenDocument spreadsheet.
+    bool exportTableTo(tableexport::Format format, const QString& path);
+    // The pages as HTML, RTF, OpenDocument text, JPEG images or dot-matrix printer text.
+    struct PageExport
+    {
+        QString title;  // the menu's entry
+        QString filter;
+        QString suffix;
+        std::function<bool(const report::PreparedReport&, const QString&, const report::Progress&)> write;
+    };
+    static QList<PageExport> pageExports();
+    bool exportPageTo(const PageExport& e, const QString& path);
+    // The account of the settings' mail page, read when a mail is sent.
+    void setMailAccount(std::function<report::MailAccount()> account) { m_mailAccount = std::move(account); }
 
     // The "Tasarla" button; a preview opened from the designer has none.
     void setDesignable(bool on);
@@ -57,6 +77,10 @@ public slots:
     void exportPdf();
     void exportImages();
     void exportCsv();
+    void exportTable(tableexport::Format format);
+    void sendToTextPrinter();
+    // Asks for the recipient, the subject and the attachment's format, then sends.
+    void sendByMail();
     void goToPage(int page);
     // Opens the designer on the shown report; what is saved there is loaded, prepared and shown.
     void design();
@@ -81,4 +105,5 @@ private:
     QAction* m_designAction = nullptr;
     PreviewFindBar* m_find = nullptr;
     PreviewOutline* m_outline = nullptr;
+    std::function<report::MailAccount()> m_mailAccount;
 };

@@ -2,6 +2,7 @@
 
 #include "printing/ReportError.h"
 #include "printing/TextFit.h"
+#include "ui/export/TableWriter.h"
 
 #include <QFile>
 #include <QDir>
@@ -14,8 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
-#include <QStringConverter>
-#include <QTextStream>
+#include <QScopeGuard>
 
 namespace report {
 
@@ -99,6 +99,13 @@ void drawPicture(QPainter& p, const Scale& s, const PreparedItem& item)
     drawFrame(p, s, item);
 }
 
+// JPEG for a name ending .jpg or .jpeg, PNG otherwise.
+QByteArray imageFormat(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg") ? QByteArray("jpg") : QByteArray("png");
+}
+
 QString numbered(const QString& path, int page, int pages)
 {
     if (pages <= 1)
@@ -106,16 +113,6 @@ QString numbered(const QString& path, int page, int pages)
     const QFileInfo fi(path);
     const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("png") : fi.suffix();
     return fi.dir().filePath(QStringLiteral("%1_%2.%3").arg(fi.completeBaseName()).arg(page).arg(suffix));
-}
-
-QString csvCell(const QString& text)
-{
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))) {
-        QString t = text;
-        t.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + t + QLatin1Char('"');
-    }
-    return text;
 }
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& why = QString())
@@ -213,6 +210,12 @@ bool exportImages(const PreparedReport& report, const QString& path, int dpi, co
 {
     const int total = report.pageCount();
     const int dpm = int(std::lround(dpi / 0.0254));
+    // The pages already written go again when a later one fails or the person cancels.
+    QStringList written;
+    auto removeWritten = qScopeGuard([&] {
+        for (const QString& f : std::as_const(written))
+            QFile::remove(f);
+    });
     for (int i = 0; i < total; ++i) {
         const PreparedPage& page = report.pages[size_t(i)];
         const QSize px(int(std::lround(page.size.width() / 25.4 * dpi)), int(std::lround(page.size.height() / 25.4 * dpi)));
@@ -228,44 +231,50 @@ bool exportImages(const PreparedReport& report, const QString& path, int dpi, co
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             cannotWrite(file, out.errorString());
-        QImageWriter writer(&out, "png");
+        QImageWriter writer(&out, imageFormat(path));
+        writer.setQuality(90);
         if (!writer.write(image)) {
             out.cancelWriting();
             cannotWrite(file, writer.errorString());
         }
         if (!out.commit())
             cannotWrite(file, out.errorString());
-        if (files)
-            files->append(file);
+        written << file;
         if (progress && !progress(i + 1, total))
             return false;
     }
+    removeWritten.dismiss();
+    if (files)
+        files->append(written);
     return true;
+}
+
+bool exportTable(const PreparedReport& report, tableexport::Format format, const QString& path, const Progress& progress)
+{
+    try {
+        const QString title = report.definition && !report.definition->title.isEmpty() ? report.definition->title
+                                                                                        : QStringLiteral("Rapor");
+        const auto writer = tableexport::openTableWriter(format, path, title);
+        const int total = int(report.table.size());
+        for (int i = 0; i < total; ++i) {
+            const QVariantList& values = size_t(i) < report.values.size() ? report.values[size_t(i)] : QVariantList();
+            if (i == 0 && values.isEmpty())
+                writer->header(report.table[0]);
+            else
+                writer->row(report.table[size_t(i)], values);
+            if (progress && (i % 500 == 499 || i + 1 == total) && !progress(i + 1, total))
+                return false;
+        }
+        writer->commit();
+        return true;
+    } catch (const tableexport::ExportError& e) {
+        throw ReportError(e.text());
+    }
 }
 
 bool exportCsv(const PreparedReport& report, const QString& path, const Progress& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path, file.errorString());
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out.setGenerateByteOrderMark(true);
-    const int total = int(report.table.size());
-    for (int i = 0; i < total; ++i) {
-        QStringList cells;
-        for (const QString& c : report.table[size_t(i)])
-            cells << csvCell(c);
-        out << cells.join(QLatin1Char(';')) << "\r\n";
-        if (progress && (i % 500 == 499 || i + 1 == total) && !progress(i + 1, total)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    out.flush();
-    if (!file.commit())
-        cannotWrite(path, file.errorString());
-    return true;
+    return exportTable(report, tableexport::Format::Csv, path, progress);
 }
 
 void preparePrinter(QPrinter& printer, const PageSettings& page)

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace tableexport {
+enum class Format;
+}
+
 class QPainter;
 class QPrinter;
 
@@ -30,11 +34,14 @@ void drawFrameSides(QPainter& painter, const QRectF& rect, int sides);
 // Export and print. Each throws ReportError when the file cannot be written and returns false
 // when the person cancelled through the progress callback. Existing files are overwritten.
 bool exportPdf(const PreparedReport& report, const QString& path, const Progress& progress = {});
-// One PNG per page: "Rapor.png" gives "Rapor_1.png", "Rapor_2.png", ... (a one-page report
-// keeps the name as given). The written files are returned in 'files'.
+// One PNG per page (JPEG when the name ends .jpg or .jpeg): "Rapor.png" gives "Rapor_1.png",
+// "Rapor_2.png", ... (a one-page report keeps the name as given). The written files are returned in 'files'.
 bool exportImages(const PreparedReport& report, const QString& path, int dpi = 150,
                   const Progress& progress = {}, QStringList* files = nullptr);
-// The master bands' rows, separated by ';', UTF-8.
+// The master bands' rows (report.table) as a spreadsheet: CSV (';', UTF-8), Excel or
+// OpenDocument, numbers and dates kept as such where the format can.
+bool exportTable(const PreparedReport& report, tableexport::Format format, const QString& path,
+                 const Progress& progress = {});
 bool exportCsv(const PreparedReport& report, const QString& path, const Progress& progress = {});
 // Sets the printer to the report's paper, drawn from the paper's corner as on a PDF.
 void preparePrinter(QPrinter& printer, const PageSettings& page);

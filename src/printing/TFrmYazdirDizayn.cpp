@@ -83,6 +83,7 @@ bool TFrmYazdirDizayn::showReport()
     if (!guarded(this, [&] { prepared = prepareWithProgress(parent); }) || !prepared)
         return false;
     ReportPreview preview(m_report, std::move(*prepared), parent);
+    preview.setMailAccount(m_mailAccount);
     dialogs().showModal(&preview);
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "printing/Report.h"
+#include "printing/export/MailSender.h"
 
 #include <QList>
 #include <QPair>
 #include <QWidget>
+#include <functional>
 
 class Connection;
 class QProgressDialog;
@@ -50,6 +52,8 @@ public:
 
     // The template catalogue (table Yazdir) on the program's shared connection.
     void setConnection(Connection* db);
+    // Where the preview's "E-posta ile Gönder" finds the mail account.
+    void setMailAccount(std::function<report::MailAccount()> account) { m_mailAccount = std::move(account); }
     Query* AdoYazdir() const { return m_adoYazdir; }
     // Opens the catalogue rows whose code is 'code' (bound as a parameter).
     void YaziciDosyaBul(const QString& code);
@@ -66,4 +70,5 @@ private:
     QString m_programFolder;
     report::Report m_report;
     bool m_loadFailed = false;
+    std::function<report::MailAccount()> m_mailAccount;
 };

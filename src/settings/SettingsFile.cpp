@@ -71,6 +71,15 @@ void visitValues(Visitor& v, SettingsValues& s)
     v("Guvenlik/PSCekSenet", s.protectCheques);
     v("Guvenlik/EkranKoruyucu", s.screenSaver);
     v("Guvenlik/EkranKorumaSure", s.screenSaverMinutes);
+
+    v("Mail/Kimden", s.mailFromName);
+    v("Mail/Sirket", s.mailCompany);
+    v("Mail/KimdenMail", s.mailFromAddress);
+    v("Mail/KullaniciMail", s.mailUser);
+    v("Mail/KullaniciSifre", s.mailPassword);
+    v("Mail/Host", s.mailHost);
+    v("Mail/Port", s.mailPort, 1, 65535);
+    v("Mail/SunucuDogrula", s.mailAuthenticate);
 }
 
 QString colourText(RgbValue rgb)

@@ -90,5 +90,16 @@ struct SettingsValues
     bool screenSaver = false;                // CBEkranKoruyucu
     QString screenSaverMinutes = QStringLiteral("1");  // EdtEkranKorumaSure
 
+    // Mail account: what a report sent by e-mail goes through. The password is a secret like
+    // the program's others: kept only in the owner's own file (0600), never logged.
+    QString mailFromName;                    // Kimden
+    QString mailCompany;                     // Sirket
+    QString mailFromAddress;                 // KimdenMail
+    QString mailUser;                        // KullaniciMail
+    QString mailPassword;                    // KullaniciSifre
+    QString mailHost;                        // Host
+    int mailPort = 25;                       // Port
+    bool mailAuthenticate = false;           // SunucuDogrula
+
     bool operator==(const SettingsValues&) const = default;
 };

@@ -191,6 +191,17 @@ SettingsValues TFrmAyarlar::values() const
     v.protectCheques = CBPSCekSenet->isChecked();
     v.screenSaver = CBEkranKoruyucu->isChecked();
     v.screenSaverMinutes = EdtEkranKorumaSure->text();
+
+    v.mailFromName = Kimden->text().trimmed();
+    v.mailCompany = Sirket->text().trimmed();
+    v.mailFromAddress = KimdenMail->text().trimmed();
+    v.mailUser = KullaniciMail->text().trimmed();
+    v.mailPassword = KullaniciSifre->text();
+    v.mailHost = Host->text().trimmed();
+    bool portOk = false;
+    const int port = Port->text().trimmed().toInt(&portOk);
+    v.mailPort = portOk && port > 0 && port <= 65535 ? port : SettingsValues().mailPort;  // empty: the usual 25
+    v.mailAuthenticate = SunucuDogrula->isChecked();
     return v;
 }
 
@@ -260,6 +271,15 @@ void TFrmAyarlar::showValues(const SettingsValues& v)
     CBPSCekSenet->setChecked(v.protectCheques);
     CBEkranKoruyucu->setChecked(v.screenSaver);
     EdtEkranKorumaSure->setText(v.screenSaverMinutes);
+
+    Kimden->setText(v.mailFromName);
+    Sirket->setText(v.mailCompany);
+    KimdenMail->setText(v.mailFromAddress);
+    KullaniciMail->setText(v.mailUser);
+    KullaniciSifre->setText(v.mailPassword);
+    Host->setText(v.mailHost);
+    Port->setText(QString::number(v.mailPort));
+    SunucuDogrula->setChecked(v.mailAuthenticate);
 }
 
 void TFrmAyarlar::BTNUygulaClick()

@@ -172,7 +172,7 @@ public:
     QCheckBox* CBBugunAitNotlar = nullptr;
     QCheckBox* CbSesliUyari = nullptr;
 
-    // Mail account: shown, never filled and never stored.
+    // Mail account: what a report sent by e-mail goes through; kept in Ayarlar.ini.
     QLineEdit* Kimden = nullptr;
     QLineEdit* Sirket = nullptr;
     QLineEdit* KimdenMail = nullptr;

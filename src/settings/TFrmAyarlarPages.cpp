@@ -81,14 +81,6 @@ QLabel* preview(const char* name)
     return label;
 }
 
-QLineEdit* inertEdit(const char* name)
-{
-    auto* edit = named<QLineEdit>(name);
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-    return edit;
-}
-
 } // namespace
 
 void TFrmAyarlar::buildInterface()
@@ -443,16 +435,16 @@ QWidget* TFrmAyarlar::buildMailPage()
 {
     auto* page = named<QWidget>("MailGonderAyar");
     QVBoxLayout* layout = pageLayout(page);
-    Kimden = inertEdit("Kimden");
-    Sirket = inertEdit("Sirket");
-    KimdenMail = inertEdit("KimdenMail");
-    KullaniciMail = inertEdit("KullaniciMail");
-    KullaniciSifre = inertEdit("KullaniciSifre");
+    Kimden = named<QLineEdit>("Kimden");
+    Sirket = named<QLineEdit>("Sirket");
+    KimdenMail = named<QLineEdit>("KimdenMail");
+    KullaniciMail = named<QLineEdit>("KullaniciMail");
+    KullaniciSifre = named<QLineEdit>("KullaniciSifre");
     KullaniciSifre->setEchoMode(QLineEdit::Password);
-    Host = inertEdit("Host");
-    Port = inertEdit("Port");
+    Host = named<QLineEdit>("Host");
+    Port = named<QLineEdit>("Port");
+    Port->setValidator(new QIntValidator(1, 65535, Port));
     SunucuDogrula = named<QCheckBox>("SunucuDogrula", QStringLiteral("Sunucum Kimlik Doğrulaması Gerektirir"));
-    SunucuDogrula->setEnabled(false);
 
     auto group = [&](const QString& title, std::initializer_list<std::pair<QString, QWidget*>> rows) {
         add(layout, heading(title));

@@ -11,6 +11,11 @@
 #include <functional>
 #include <optional>
 
+namespace tableexport {
+enum class Format;
+struct GridExportColumn;
+}
+
 class DataGrid;
 class GridFilterPopup;
 class LedgerHeader;
@@ -153,7 +158,16 @@ public:
     GridFilterPopup* openFilterPopup(const QString& field);
     // Opens "(Özel...)" for a column; true when the person set a filter.
     bool editCustomFilter(const QString& field);
-    // The header's context menu for a column (sorting, "Sütun Seçici", "En Uygun Genişlik").
+    // ---- export ("Excel'e Aktar", "CSV'ye Aktar" on the header menu)
+    // The rows as listed, the visible columns in their order on screen, with their captions.
+    QList<tableexport::GridExportColumn> exportColumns() const;
+    // Asks for the file, then writes it with progress; true when written.
+    bool exportRows(tableexport::Format format);
+    // Writes without asking; progress past half a second, cancellable; a failure is shown.
+    bool exportRowsTo(tableexport::Format format, const QString& path);
+
+    // The header's context menu for a column (sorting, "Sütun Seçici", "En Uygun Genişlik",
+    // the two exports).
     QMenu* headerMenu(const QString& field);
     QCheckBox* filterBarCheck() const { return m_filterCheck; }
     QLabel* filterBarText() const { return m_filterWords; }

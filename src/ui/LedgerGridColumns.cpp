@@ -11,6 +11,7 @@
 #include "ui/GridFilterPopup.h"
 #include "ui/LedgerHeader.h"
 #include "ui/LedgerView.h"
+#include "ui/export/TableWriter.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -197,5 +198,8 @@ QMenu* LedgerGrid::headerMenu(const QString& field)
         m_weights[section] = m_grid->columnWidth(section);
         fitColumns();
     });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Excel'e Aktar"), this, [this] { exportRows(tableexport::Format::Xlsx); });
+    menu->addAction(QStringLiteral("CSV'ye Aktar"), this, [this] { exportRows(tableexport::Format::Csv); });
     return menu;
 }

@@ -36,6 +36,7 @@ public:
 
     explicit LedgerDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
     void setDisplayHook(DisplayHook hook) { m_hook = std::move(hook); }
+    const DisplayHook& displayHook() const { return m_hook; }
     void setMaxTextLines(int lines) { m_lines = lines; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -2,6 +2,7 @@
 
 #include "values/Money.h"
 
+#include <QHash>
 #include <QList>
 
 #include <cmath>
@@ -321,6 +322,19 @@ bool renderPicture(const Picture& pic, double magnitude, const QLocale& locale, 
     return true;
 }
 
+// A section's picture, parsed once: a listing formats every row with the same few formats.
+const Picture& pictureOf(const QString& section)
+{
+    thread_local QHash<QString, Picture> parsed;
+    auto it = parsed.constFind(section);
+    if (it == parsed.cend()) {
+        if (parsed.size() >= 64)
+            parsed.clear();
+        it = parsed.insert(section, parsePicture(section));
+    }
+    return *it;
+}
+
 } // namespace
 
 QString formatFloat(const QString& format, double value, const QLocale& locale)
@@ -337,14 +351,14 @@ QString formatFloat(const QString& format, double value, const QLocale& locale)
     const int chosen = sectionFor(value > 0 ? 0 : value < 0 ? 1 : 2);
 
     QString out;
-    if (renderPicture(parsePicture(sections[chosen]), value, locale, out)) {
+    if (renderPicture(pictureOf(sections[chosen]), value, locale, out)) {
         if (value < 0 && chosen == 0)
             out.prepend(u'-');
         return out;
     }
     // Rounded away to nothing: shown as zero, without a sign.
     out.clear();
-    renderPicture(parsePicture(sections[sectionFor(2)]), 0.0, locale, out);
+    renderPicture(pictureOf(sections[sectionFor(2)]), 0.0, locale, out);
     return out;
 }
 

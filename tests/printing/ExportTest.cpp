@@ -98,7 +98,7 @@ TEST(ReportExport, ImagesOnePerPageAndCsvRows)
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 81);
     EXPECT_EQ(lines[0], QStringLiteral("İŞLEM TÜRÜ;TARİH;AÇIKLAMA;GİREN;ÇIKAN;EVRAK NO"));
-    EXPECT_EQ(lines[2], QStringLiteral("ÇIKAN;01.09.2026;Açıklama 2 ığüşöç;0,00;2,00;KS-2"));
+    EXPECT_EQ(lines[2], QStringLiteral("ÇIKAN;01.09.2026;Açıklama 2 ığüşöç;\"0,00\";\"2,00\";KS-2")) << lines[2].toStdString();
     // Writing again over the files is no question.
     EXPECT_TRUE(exportCsv(p, csv));
     // A cancelled export leaves nothing half-written.

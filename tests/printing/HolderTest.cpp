@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "TinySmtpServer.h"
 #include "common/ScriptedDialogs.h"
 #include "printing/ReportPageView.h"
 #include "printing/ReportPreview.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -145,4 +147,40 @@ TEST_F(HolderFixture, CancellingALongPreparationShowsNothing)
     EXPECT_TRUE(label.startsWith(QStringLiteral("Rapor hazırlanıyor"))) << label.toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());  // no preview, no message
     EXPECT_EQ(moves->currentRow(), 4);
+}
+
+TEST_F(HolderFixture, TheReportGoesByMailThroughTheSettingsAccountWithAPdfByDefault)
+{
+    writeTemplate(QStringLiteral("Liste.fr3"), report::builtInTemplateXml());
+    TinySmtpServer server(TinySmtpServer::Tls::NotOffered);
+    holder->setMailAccount([&] {
+        report::MailAccount a;
+        a.fromAddress = QStringLiteral("kasa@ornek.example");
+        a.host = QStringLiteral("127.0.0.1");
+        a.port = server.port();
+        return a;
+    });
+    dialogs.onModal = [&](QDialog* d) {
+        if (auto* preview = qobject_cast<ReportPreview*>(d)) {
+            preview->sendByMail();
+            return int(QDialog::Accepted);
+        }
+        // The mail dialog: recipient, subject, format (PDF unless changed).
+        const QList<QLineEdit*> edits = d->findChildren<QLineEdit*>();
+        EXPECT_EQ(d->findChild<QComboBox*>()->currentText(), QStringLiteral("PDF"));
+        edits.value(0)->setText(QStringLiteral("muhasebe@ornek.example"));
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(holder->printTemplate(QStringLiteral("Liste.fr3"), {{QStringLiteral("TarihAralik"), QStringLiteral("'Tüm'")}}));
+    const QByteArray commands = server.commands().join(" | ");
+    EXPECT_TRUE(commands.contains("RCPT TO:<muhasebe@ornek.example>")) << commands.toStdString();
+    const QByteArray m = server.message();
+    const qsizetype at = m.indexOf("Content-Type: application/pdf");
+    ASSERT_GE(at, 0) << m.left(600).toStdString();
+    const qsizetype start = m.indexOf("\r\n\r\n", at) + 4;
+    const QByteArray pdf = QByteArray::fromBase64(m.mid(start, m.indexOf("\r\n--", start) - start).replace("\r\n", ""));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(m.contains(".pdf\""));
+    for (const auto& s : dialogs.shown)
+        EXPECT_NE(s.kind, QStringLiteral("message")) << s.text.toStdString();
 }

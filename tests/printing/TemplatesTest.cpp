@@ -1,4 +1,6 @@
 #include "Fixtures.h"
+#include "common/SpreadsheetRead.h"
+#include "ui/export/TableWriter.h"
 #include "printing/ReportError.h"
 #include "printing/ReportRenderer.h"
 #include "printing/TextFit.h"
@@ -215,6 +217,8 @@ TEST(ShippedTemplates, CsvHoldsTheDataRows)
     MemoryReportDataSet* daily = data.sets[4].get();
     daily->setValue(0, QStringLiteral("Aciklama"), QStringLiteral("İki satır\nbir açıklama"));
     daily->setValue(1, QStringLiteral("Aciklama"), QStringLiteral("Kira; ").repeated(30).trimmed());
+    // A lone carriage return (typed on another system) breaks no record either.
+    daily->setValue(2, QStringLiteral("Aciklama"), QStringLiteral("Kira\rödendi"));
     struct Case
     {
         QString file;
@@ -223,12 +227,14 @@ TEST(ShippedTemplates, CsvHoldsTheDataRows)
         int lines;
     };
     const Case cases[] = {
+        // The group's column holds the box's name alone; amounts, which hold a comma, are quoted.
         {QStringLiteral("KSGunlukKasaHareket2.fr3"), QStringLiteral("KASA;TARİH;İŞLEM TÜRÜ;EVRAK NO;AÇIKLAMA;GİREN;ÇIKAN"),
-         QStringLiteral("KASA : MERKEZ KASA;01.09.2026;GİREN;KS-1;İki satır bir açıklama;10,00;0,00"), 5},
-        {QStringLiteral("KSKasaDefteri.fr3"), QStringLiteral("BÖLÜM;SIRA;TARİH;EVRAK NO;AÇIKLAMA;TUTAR (TL)"),
-         QStringLiteral("KASAYA GİRENLER (TAHSİLATLAR);1;01.09.2026;KS-1;Açıklama 1 ığüşöç;10,00"), 5},
+         QStringLiteral("MERKEZ KASA;01.09.2026;GİREN;KS-1;İki satır bir açıklama;\"10,00\";\"0,00\""), 5},
+        // The cash book names its box on every row.
+        {QStringLiteral("KSKasaDefteri.fr3"), QStringLiteral("KASA;BÖLÜM;SIRA;TARİH;EVRAK NO;AÇIKLAMA;TUTAR (TL)"),
+         QStringLiteral("MERKEZ KASA;KASAYA GİRENLER (TAHSİLATLAR);1;01.09.2026;KS-1;Açıklama 1 ığüşöç;\"10,00\""), 5},
         {QStringLiteral("KasaTahsilTediye.fr3"), QStringLiteral("Tarih;Makbuz No;İşlem No;Makbuz;Tutar;İşlem Türü;Kasa;Yalnız;Açıklama"),
-         QStringLiteral("01.09.2026;KS-3;3;TAHSİLAT MAKBUZU;30,00 TL;GİREN;MERKEZ KASA;on TL;Açıklama 3 ığüşöç"), 2},
+         QStringLiteral("01.09.2026;KS-3;3;TAHSİLAT MAKBUZU;\"30,00 TL\";GİREN;MERKEZ KASA;on TL;Açıklama 3 ığüşöç"), 2},
     };
     QTemporaryDir tmp;
     for (const Case& c : cases) {
@@ -246,8 +252,48 @@ TEST(ShippedTemplates, CsvHoldsTheDataRows)
         EXPECT_EQ(lines[1], c.firstRow);
         if (c.file == QStringLiteral("KSGunlukKasaHareket2.fr3")) {
             EXPECT_TRUE(lines[2].contains(QStringLiteral(";\"Kira; Kira; ")));  // quoted where needed, unwrapped
+            EXPECT_TRUE(lines[3].contains(QStringLiteral(";Kira ödendi;"))) << lines[3].toStdString();
         }
     }
+}
+
+// The daily report as a spreadsheet: the rows of the CSV, with dates and amounts kept as such.
+TEST(ShippedTemplates, SpreadsheetsKeepTheDailyReportsDatesAndAmounts)
+{
+    AllDataSets data(4);
+    const PreparedReport p = prepareTemplate(data, QStringLiteral("KSGunlukKasaHareket2.fr3"));
+    QTemporaryDir tmp;
+    // KASA_REPORT_DUMP keeps the files for a look in a spreadsheet program.
+    const QString dump = qEnvironmentVariable("KASA_REPORT_DUMP");
+    const QDir out(dump.isEmpty() ? tmp.path() : dump);
+    out.mkpath(QStringLiteral("."));
+    const QString xlsx = out.filePath(QStringLiteral("gunluk.xlsx"));
+    const QString ods = out.filePath(QStringLiteral("gunluk.ods"));
+    ASSERT_TRUE(exportTable(p, tableexport::Format::Xlsx, xlsx));
+    ASSERT_TRUE(exportTable(p, tableexport::Format::Ods, ods));
+    const auto x = spreadsheet::xlsxCells(spreadsheet::zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    const auto o = spreadsheet::odsTables(spreadsheet::zipEntry(ods, "content.xml"));
+    ASSERT_EQ(o.size(), 1);
+    const double september1 = QDate(1899, 12, 30).daysTo(QDate(2026, 9, 1));
+    struct Expect { const char* ref; const char* xlsxType; QString xlsxValue; const char* odsType; QString odsValue; };
+    const Expect expected[] = {
+        {"A1", "inlineStr", QStringLiteral("KASA"), "string", QStringLiteral("KASA")},
+        {"E1", "inlineStr", QStringLiteral("AÇIKLAMA"), "string", QStringLiteral("AÇIKLAMA")},
+        {"A2", "inlineStr", QStringLiteral("MERKEZ KASA"), "string", QStringLiteral("MERKEZ KASA")},
+        {"B2", "n", QString::number(september1), "date", QStringLiteral("2026-09-01")},
+        {"E2", "inlineStr", QStringLiteral("Açıklama 1 ığüşöç"), "string", QStringLiteral("Açıklama 1 ığüşöç")},
+        {"F2", "n", QStringLiteral("10"), "float", QStringLiteral("10")},
+        {"G3", "n", QStringLiteral("2"), "float", QStringLiteral("2")},
+    };
+    for (const Expect& e : expected) {
+        const QString ref = QString::fromLatin1(e.ref);
+        SCOPED_TRACE(e.ref);
+        EXPECT_EQ(x.value(ref).type, QString::fromLatin1(e.xlsxType));
+        EXPECT_EQ(x.value(ref).value, e.xlsxValue);
+        EXPECT_EQ(o[0].second.value(ref).type, QString::fromLatin1(e.odsType));
+        EXPECT_EQ(o[0].second.value(ref).value, e.odsValue);
+    }
+    EXPECT_EQ(o[0].first, p.definition->title.left(31));
 }
 
 TEST(ShippedTemplates, ReadingRefusesMistakesAndNamesWhere)

@@ -39,6 +39,14 @@ SettingsValues changedValues()
     v.invoiceDocumentNumber = {QStringLiteral("B;\"1\"="), 250};
     v.dueWarningDays = QStringLiteral("5");
     v.screenSaver = true;
+    v.mailFromName = QStringLiteral("Şükrü Öztürk");
+    v.mailCompany = QStringLiteral("Çağlayan, Ticaret");
+    v.mailFromAddress = QStringLiteral("kasa@ornek.example");
+    v.mailUser = QStringLiteral("kasa@ornek.example");
+    v.mailPassword = QStringLiteral("Çok'gizli;=\"");
+    v.mailHost = QStringLiteral("smtp.ornek.example");
+    v.mailPort = 587;
+    v.mailAuthenticate = true;
     return v;
 }
 
@@ -57,6 +65,15 @@ TEST_F(SettingsFileTest, EveryValueComesBackAsWritten)
     // Writing the defaults again drops the chosen form colour: it follows the system once more.
     ASSERT_TRUE(SettingsFile::write(path, SettingsValues()));
     EXPECT_EQ(SettingsFile::read(path), SettingsValues());
+}
+
+// The mail account's password is a secret: the file stays its owner's alone.
+TEST_F(SettingsFileTest, TheMailPasswordIsKeptInTheOwnersOwnFile)
+{
+    ASSERT_TRUE(SettingsFile::write(path, changedValues()));
+    EXPECT_EQ(SettingsFile::read(path).mailPassword, changedValues().mailPassword);
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                          | QFileDevice::WriteOther), QFileDevice::Permissions());
 }
 
 TEST_F(SettingsFileTest, AValueOfTheWrongKindGetsItsDefaultAndTheOthersStay)

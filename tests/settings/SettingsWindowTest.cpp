@@ -93,11 +93,14 @@ TEST_F(SettingsWindowFixture, AStartWithoutSettingsFileShowsEveryDefault)
         units << w.LSTStokBirimListesi->item(i)->text();
     EXPECT_EQ(units, (QStringList{"Adet", "Koli", "Kg", "Metre"}));
 
-    // The mail account and the company labels hold nothing and take nothing.
-    for (QLineEdit* mail : {w.Kimden, w.Sirket, w.KimdenMail, w.KullaniciMail, w.KullaniciSifre, w.Host, w.Port}) {
+    // The mail account is empty but for the usual port, ready to be filled; the company labels
+    // hold nothing.
+    for (QLineEdit* mail : {w.Kimden, w.Sirket, w.KimdenMail, w.KullaniciMail, w.KullaniciSifre, w.Host}) {
         EXPECT_TRUE(mail->text().isEmpty());
-        EXPECT_FALSE(mail->isEnabled());
+        EXPECT_TRUE(mail->isEnabled());
     }
+    EXPECT_EQ(w.Port->text(), QStringLiteral("25"));
+    EXPECT_FALSE(w.SunucuDogrula->isChecked());
     EXPECT_EQ(w.KullaniciSifre->echoMode(), QLineEdit::Password);
     for (QLabel* company : {w.SirketUnvan, w.STel, w.SAdres, w.Dizin, w.VergiDairesi, w.VergiNo})
         EXPECT_TRUE(company->text().isEmpty());
@@ -339,3 +342,31 @@ TEST_F(SettingsWindowFixture, TheDatabaseKeyIsChangedFromTheDatabasePageOnlyWith
 }
 
 } // namespace
+
+TEST_F(SettingsWindowFixture, TheMailAccountIsKeptAndShownAgainWithThePasswordHidden)
+{
+    whileShown([&] {
+        typeInto(w.Kimden, QStringLiteral("Şükrü Öztürk"));
+        typeInto(w.KimdenMail, QStringLiteral("kasa@ornek.example"));
+        typeInto(w.KullaniciMail, QStringLiteral("kasa@ornek.example"));
+        typeInto(w.KullaniciSifre, QStringLiteral("Çok'gizli"));
+        typeInto(w.Host, QStringLiteral("smtp.ornek.example"));
+        typeInto(w.Port, QStringLiteral("587"));
+        w.SunucuDogrula->setChecked(true);
+        w.BTNUygulaClick();
+    });
+    const SettingsValues kept = SettingsFile::read(iniPath());
+    EXPECT_EQ(kept.mailFromName, QStringLiteral("Şükrü Öztürk"));
+    EXPECT_EQ(kept.mailHost, QStringLiteral("smtp.ornek.example"));
+    EXPECT_EQ(kept.mailPort, 587);
+    EXPECT_EQ(kept.mailPassword, QStringLiteral("Çok'gizli"));
+    EXPECT_TRUE(kept.mailAuthenticate);
+    for (const QString& text : dialogs.texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("gizli")));
+
+    TFrmAyarlar again{program};
+    EXPECT_EQ(again.Host->text(), QStringLiteral("smtp.ornek.example"));
+    EXPECT_EQ(again.Port->text(), QStringLiteral("587"));
+    EXPECT_EQ(again.KullaniciSifre->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(again.SunucuDogrula->isChecked());
+}

@@ -1,4 +1,5 @@
 #include "common/ScriptedDialogs.h"
+#include "common/SpreadsheetRead.h"
 #include "common/TempDatabase.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
@@ -12,6 +13,7 @@
 #include "ui/LedgerGrid.h"
 #include "ui/LedgerHeader.h"
 #include "ui/LedgerView.h"
+#include "ui/export/TableWriter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -616,3 +619,57 @@ TEST_F(LedgerGridFixture, LongFilterTextKeepsThePanelsWidths)
 }
 
 } // namespace
+
+TEST_F(LedgerGridFixture, ExportWritesTheRowsColumnsAndOrderOnScreen)
+{
+    // A filter and a sort as the person set them, the amount moved to the front, "Evrak No"
+    // hidden, and the window's own texts for a column.
+    grid.setColumnFilter(one("Giren", Op::Greater, 50));
+    grid.setSortColumns({{QStringLiteral("Aciklama"), Qt::DescendingOrder}});
+    list();
+    grid.header()->moveSection(2, 0);
+    grid.setDisplayHook([](const QString& field, const QVariant&, const QString& text) {
+        return field == QStringLiteral("Aciklama") ? QStringLiteral("[ %1 ]").arg(text) : text;
+    });
+    std::unique_ptr<QMenu> menu(grid.headerMenu(QStringLiteral("Giren")));
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        entries << a->text();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Excel'e Aktar")) && entries.contains(QStringLiteral("CSV'ye Aktar")))
+        << entries.join(", ").toStdString();
+
+    QTemporaryDir tmp;
+    const QString csv = QDir(tmp.path()).filePath(QStringLiteral("liste.csv"));
+    ASSERT_TRUE(grid.exportRowsTo(tableexport::Format::Csv, csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Giren;Tarih;Açıklama"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"250,50\";")) && lines[1].endsWith(QStringLiteral(";[ Maaş ]")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(";[ Kira ]")));
+
+    const QString xlsx = QDir(tmp.path()).filePath(QStringLiteral("liste.xlsx"));
+    ASSERT_TRUE(grid.exportRowsTo(tableexport::Format::Xlsx, xlsx));
+    const auto cells = spreadsheet::xlsxCells(spreadsheet::zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(cells.value("A1").value, QStringLiteral("Giren"));
+    EXPECT_EQ(cells.value("A2").type, QStringLiteral("n"));
+    EXPECT_EQ(cells.value("A2").value.toDouble(), 250.5);
+    EXPECT_EQ(cells.value("B2").value.toDouble(), QDate(1899, 12, 30).daysTo(QDate(2024, 1, 15)));
+    EXPECT_EQ(cells.value("C2").value, QStringLiteral("[ Maaş ]"));
+    EXPECT_EQ(cells.value("A3").value.toDouble(), 100);
+    EXPECT_FALSE(cells.contains("D1")) << "a hidden column is left out";
+    EXPECT_FALSE(cells.contains("A4"));
+
+    // Cancelled: no file; a folder that is not there: said in Turkish, no file.
+    dialogs.cancelWorkAt = 1;
+    const QString cancelled = QDir(tmp.path()).filePath(QStringLiteral("iptal.xlsx"));
+    EXPECT_FALSE(grid.exportRowsTo(tableexport::Format::Xlsx, cancelled));
+    EXPECT_FALSE(QFile::exists(cancelled));
+    dialogs.cancelWorkAt = 0;
+    EXPECT_FALSE(grid.exportRowsTo(tableexport::Format::Csv, QStringLiteral("/nonexistent-dir/x.csv")));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().text.startsWith(QStringLiteral("Dosya yazılamadı: /nonexistent-dir/x.csv (")))
+        << dialogs.shown.last().text.toStdString();
+}
