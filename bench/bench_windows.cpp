@@ -12,6 +12,7 @@
 #include "WindowSteps.h"
 #include "app/Backups.h"
 #include "app/Program.h"
+#include "app/TfrmAnaFormKasa.h"
 #include "book/BackgroundBookCheck.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cashbook/TFrmKasaDefteri.h"
