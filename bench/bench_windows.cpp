@@ -2,13 +2,18 @@
 // painted its first screen; the movement list and the daily analysis then with their date range
 // off, to their first screen and until everything is read between the events, with the longest
 // turn of the event loop meanwhile and what the program grew by.
-// Run: build/bench/bench_windows [movements ...]   (default 3000000; the book is the one
-// bench_large makes through the program's first run)
+// Run: build/bench/bench_windows [--cold] [movements]   (default 3000000; the book is the one
+// bench_large makes through the program's first run). --cold drops the book from the operating
+// system's cache and the engine's before each step, as on the first use of a day. One size per
+// run: a second size in the same process measures the first one's leftovers.
 
 #include "BenchDatabase.h"
 #include "FirstRunBook.h"
 #include "WindowSteps.h"
+#include "app/Backups.h"
 #include "app/Program.h"
+#include "app/TfrmAnaFormKasa.h"
+#include "book/BackgroundBookCheck.h"
 #include "cash/TFrmKasaHareketEkle.h"
 #include "cashbook/TFrmKasaDefteri.h"
 #include "book/Schema.h"
@@ -18,15 +23,19 @@
 #include "ui/DialogService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +73,22 @@ struct Growth
         return t;
     }
 };
+
+// The cold mode: the book's pages leave the engine's cache and the operating system's.
+bool g_cold = false;
+QString g_book;
+void dropBook()
+{
+    if (!g_cold)
+        return;
+    sqlite3_db_release_memory(g_db);
+    const int fd = ::open(QFile::encodeName(g_book).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fdatasync(fd);   // written pages stay in the cache until they are on the disk
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
 
 double ms(const QElapsedTimer& t)
 {
@@ -106,6 +131,7 @@ struct Timing
 void rangeOff(const char* title, QGroupBox* range, QPushButton* list, const std::function<bool()>& reading,
               const std::function<int()>& rows)
 {
+    dropBook();
     QElapsedTimer clock;
     clock.start();
     const Growth growth;
@@ -120,19 +146,52 @@ void rangeOff(const char* title, QGroupBox* range, QPushButton* list, const std:
                 listed, screen, all, longest, rows(), qPrintable(growth.text(rows())));
 }
 
+// The day's first start with a backup due: what the start waits, how long the copy takes
+// behind the windows and the longest turn of the event loop meanwhile; then the end.
+void backups(Program& program)
+{
+    dropBook();
+    QElapsedTimer clock;
+    clock.start();
+    Backups::atStart(program, program.anaForm());
+    std::printf("  %-52s %8.1f ms\n", "start with a backup due: the person waits", ms(clock));
+    double longest = 0;
+    QElapsedTimer turn;
+    while (program.backgroundBackup().isRunning()) {
+        turn.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, ms(turn));
+        QThread::msleep(5);
+    }
+    std::printf("  %-52s %8.1f ms, longest turn %5.1f ms\n", "backup behind the windows (copy and check)", ms(clock),
+                longest);
+    clock.restart();
+    Backups::atEnd(program);
+    std::printf("  %-52s %8.1f ms\n", "closing: the person waits", ms(clock));
+}
+
 void run(int count)
 {
     QTemporaryDir folder;
     Program program(folder.path() + QLatin1Char('/'));
-    program.connection().open(firstRunBook(count), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    // The program's own copy of the book, where its backups look for it: the book kept between
+    // runs is never written.
+    QDir().mkpath(program.dataFolder());
+    g_book = program.dataFolder() + QStringLiteral("Kasa.data");
+    QFile::copy(firstRunBook(count), g_book);
+    program.connection().open(g_book, AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    QElapsedTimer upgrade;
+    upgrade.start();
     Schema::ensureIndexes(program.connection());
+    std::printf("  %-52s %8.1f ms\n", "indexes and sums made at open", ms(upgrade));
     g_db = program.connection().handle();
     BenchDialogs dialogs;
     DialogService::install(&dialogs);
     program.createWindows();
-    std::printf("%d movements\n", count);
+    std::printf("%d movements%s\n", count, g_cold ? ", book not cached before each step" : "");
 
     {
+        dropBook();
         Timing t;
         double shown = 0;
         dialogs.onShown = [&](QDialog*) { shown = ms(t.clock); };
@@ -142,6 +201,7 @@ void run(int count)
     // A window shown from the menu, then listed with its date range off.
     const auto listing = [&](const char* title, const std::function<int()>& show, QGroupBox* range, QPushButton* list,
                              const std::function<bool()>& reading, const std::function<int()>& rows) {
+        dropBook();
         Timing t;
         dialogs.onShown = [&](QDialog*) {
             std::printf("  %-52s shown %8.1f ms\n", title, ms(t.clock));
@@ -160,6 +220,7 @@ void run(int count)
     listing("daily analysis", [&] { return daily->showModal(); }, daily->CBTarihAraligi, daily->BTNFiltrele,
             [&] { return daily->AdoKasaHareket.isReading() || !daily->HSB_FiltreKasaGirCik.isOpen(); },
             [&] { return daily->AdoKasaHareket.recordCount(); });
+    backups(program);
     DialogService::install(nullptr);
     std::fflush(stdout);
 }
@@ -169,12 +230,13 @@ void run(int count)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty())
-        sizes = {3'000'000};
-    for (int movements : sizes)
-        run(movements);
+    int movements = 3'000'000;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--cold")
+            g_cold = true;
+        else
+            movements = std::atoi(argv[i]);
+    }
+    run(movements);
     return 0;
 }

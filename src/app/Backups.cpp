@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 
 namespace Backups {
 
@@ -60,6 +62,22 @@ bool refusedOnServer(Program& program, QWidget* parent, const QString& caption)
     return true;
 }
 
+// Damage found behind the windows' back: told plainly, with the offer of the newest sound copy.
+void tellDamage(Program& program, QWidget* window, const QString& problem)
+{
+    const DbError damaged = CashDatabase::damagedBookError(problem);
+    try {
+        if (offerRestoreOfDamaged(program, window, damaged))
+            dialogs().message(window, QStringLiteral("Yedek geri yüklendi."), QStringLiteral("Yedekten Geri Yükle"));
+        else
+            dialogs().message(window, damaged.text() + QStringLiteral("\nSağlam bir yedek geri yüklenmedi; kayıtlarınızı "
+                                                                      "denetleyin ve yedek alın."),
+                              QStringLiteral("DİKKAT"), DialogService::Icon::Warning);
+    } catch (const DbError& failed) {
+        dialogs().message(window, failed.text(), QStringLiteral("Yedekten Geri Yükle"), DialogService::Icon::Warning);
+    }
+}
+
 } // namespace
 
 bool backUpNow(Program& program, QWidget* parent, bool announce, const QDateTime& now)
@@ -92,16 +110,66 @@ bool backUpNow(Program& program, QWidget* parent, bool announce, const QDateTime
     }
 }
 
-void atStart(Program& program, QWidget* parent, const QDateTime& now)
+void atStart(Program& program, QWidget* window, const QDateTime& now)
 {
-    if (automaticBackupsOn(program) && CashBackup::isDue(program.dataFolder(), now))
-        backUpNow(program, parent, false, now);
+    if (!automaticBackupsOn(program) || !CashBackup::isDue(program.dataFolder(), now))
+        return;
+    BackgroundBookCheck& backup = program.backgroundBackup();
+    if (backup.isRunning())
+        return;
+    backup.disconnect();
+    QObject::connect(&backup, &BackgroundBookCheck::finished, window,
+                     [&program, window](const QString& problem, const QString& failure) {
+                         if (!problem.isEmpty())
+                             tellDamage(program, window, problem);
+                         else if (!failure.isEmpty())
+                             dialogs().message(window, failure, QStringLiteral("Yedekleme"), DialogService::Icon::Warning);
+                     });
+    backup.startBackup(CashDatabase::filePath(program.dataFolder()), program.appSettings().databasePassword(),
+                       program.dataFolder(), now);
 }
 
-void atEnd(Program& program, const QDateTime& now)
+bool atEnd(Program& program)
 {
-    if (automaticBackupsOn(program))
-        backUpNow(program, nullptr, false, now);
+    BackgroundBookCheck& backup = program.backgroundBackup();
+    if (!backup.isRunning())
+        return true;
+    // Only a copy already running is waited for, with its true progress; İptal stops it and
+    // leaves the book as it is.
+    QProgressDialog progress(QStringLiteral("Veri dosyası yedekleniyor…"), QStringLiteral("İptal"), 0, 100);
+    progress.setWindowTitle(QStringLiteral("Yedekleme"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    while (backup.isRunning()) {
+        if (progress.wasCanceled()) {
+            backup.cancel();
+            break;
+        }
+        const int done = backup.pagesDone(), total = backup.pagesTotal();
+        if (backup.isChecking() || (total > 0 && done == total)) {
+            progress.setLabelText(QStringLiteral("Yedek denetleniyor…"));
+            progress.setRange(0, 0);
+        } else if (total > 0) {
+            progress.setValue(int(qint64(done) * 100 / total));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    backup.wait();
+    // The copy's own message, when it failed, comes with the events still waiting.
+    QCoreApplication::processEvents();
+    return !progress.wasCanceled();
+}
+
+void keepBackingUp(Program& program, QWidget* window)
+{
+    // A program left running for days backs up each day, as a start would.
+    auto* daily = new QTimer(window);
+    daily->setInterval(60 * 60 * 1000);
+    QObject::connect(daily, &QTimer::timeout, window, [&program, window] { atStart(program, window); });
+    daily->start();
 }
 
 void chooseAndRestore(Program& program, QWidget* parent, const QDateTime& now)
@@ -167,22 +235,14 @@ void checkInBackground(Program& program, QWidget* window)
     const QString book = CashDatabase::filePath(program.dataFolder());
     if (program.usesServer() || !program.connection().isOpen() || QFileInfo(book).size() <= CashDatabase::kCheckAtOpenBytes)
         return;
+    // The day's backup reads and checks every page already.
+    if (program.backgroundBackup().isRunning())
+        return;
     auto* check = new BackgroundBookCheck(window);
     QObject::connect(check, &BackgroundBookCheck::finished, window, [&program, window, check](const QString& problem) {
         check->deleteLater();
-        if (problem.isEmpty())
-            return;
-        const DbError damaged = CashDatabase::damagedBookError(problem);
-        try {
-            if (offerRestoreOfDamaged(program, window, damaged))
-                dialogs().message(window, QStringLiteral("Yedek geri yüklendi."), QStringLiteral("Yedekten Geri Yükle"));
-            else
-                dialogs().message(window, damaged.text() + QStringLiteral("\nSağlam bir yedek geri yüklenmedi; kayıtlarınızı "
-                                                                          "denetleyin ve yedek alın."),
-                                  QStringLiteral("DİKKAT"), DialogService::Icon::Warning);
-        } catch (const DbError& failed) {
-            dialogs().message(window, failed.text(), QStringLiteral("Yedekten Geri Yükle"), DialogService::Icon::Warning);
-        }
+        if (!problem.isEmpty())
+            tellDamage(program, window, problem);
     });
     check->start(book, program.appSettings().databasePassword(), program.dataFolder() + QStringLiteral("Denetim/"));
 }

@@ -11,11 +11,17 @@ class QWidget;
 // A failing copy says so in one message and never stops what the program was doing.
 namespace Backups {
 
-// At start, once connected: a copy when automatic backups are on and the newest copy is more
-// than a day old.
-void atStart(Program& program, QWidget* parent, const QDateTime& now = QDateTime::currentDateTime());
-// When the program ends normally: a copy when automatic backups are on.
-void atEnd(Program& program, const QDateTime& now = QDateTime::currentDateTime());
+// At start, once connected: when automatic backups are on and the newest copy is more than a
+// day old, a copy is taken in a worker thread on a connection of its own while the person
+// works, checked there, and the copies rotated. Nothing waits for it; a failure or damage
+// found is told in the window.
+void atStart(Program& program, QWidget* window, const QDateTime& now = QDateTime::currentDateTime());
+// Then every hour the same, for a program left running for days.
+void keepBackingUp(Program& program, QWidget* window);
+// When the program ends: waits only for a copy already running, showing its progress (pages,
+// then the check) with İptal, which stops it and leaves the book as it is. False when the person
+// stopped it.
+bool atEnd(Program& program);
 // "Şimdi Yedekle". A copy taking longer than a second shows a progress window. True when made.
 bool backUpNow(Program& program, QWidget* parent, bool announce,
                const QDateTime& now = QDateTime::currentDateTime());

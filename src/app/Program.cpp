@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "book/BackgroundBookCheck.h"
+
 #include "app/Backups.h"
 #include "app/TfrmAnaFormKasa.h"
 #include "cash/TFrmKasaHareketEkle.h"
@@ -31,6 +33,8 @@ Program::Program(const QString& programFolder)
 
 Program::~Program()
 {
+    // A backup still running stops (its copy is not kept) before the book closes.
+    m_backup.reset();
     // Windows go in the reverse order of their creation, the main window last.
     delete m_dosyadanAktar;
     delete m_kasaSayim;
@@ -47,6 +51,13 @@ Program::~Program()
     delete m_veriOnar;
     delete m_anaForm;
     m_connection.reset();
+}
+
+BackgroundBookCheck& Program::backgroundBackup()
+{
+    if (!m_backup)
+        m_backup = std::make_unique<BackgroundBookCheck>();
+    return *m_backup;
 }
 
 void Program::createWindows()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AppSettings;
+class BackgroundBookCheck;
 class BackupPanel;
 class QWidget;
 class Connection;
@@ -60,6 +61,9 @@ public:
     // from its file when it is created and changes them.
     SettingsValues& settings() { return m_settings; }
 
+    // The automatic backup, taken in a worker thread while the person works (Backups).
+    BackgroundBookCheck& backgroundBackup();
+
     // The box list that the connect step opens and seeds: the box list window's AdoKasalar.
     Query& boxListQuery();
 
@@ -99,6 +103,7 @@ private:
     QString m_programFolder;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<AppSettings> m_appSettings;
+    std::unique_ptr<BackgroundBookCheck> m_backup;
     SettingsValues m_settings;
     RepairRunner m_repair;
     bool m_ending = false;

@@ -317,6 +317,7 @@ void TfrmAnaFormKasa::FormShow()
     if (!connectAtStart() || m_program.isEnding())
         return;
     Backups::atStart(m_program, this);
+    Backups::keepBackingUp(m_program, this);
     Backups::checkInBackground(m_program, this);
     tmrBirKezCalis->start();
 }

@@ -1,5 +1,7 @@
 #include "book/BookCopy.h"
 
+#include "book/BoxDaySums.h"
+
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "book/Schema.h"
@@ -137,6 +139,13 @@ qint64 copy(Connection& from, Connection& to, const std::function<void(qint64, q
                                          "aynı çıkmadı; kopyalama geri alındı.").arg(t.name));
     }
     tx.commit();
+    // The server plans the first listings from its statistics of the tables: without them,
+    // until its own analysis comes round, listings of a copied book ran many times slower.
+    if (to.engine() == Connection::Engine::Server) {
+        for (const Schema::Table& t : Schema::cashTables())
+            to.execute(QStringLiteral("ANALYZE %1").arg(quotedName(t.name)));
+        to.execute(QStringLiteral("ANALYZE %1").arg(quotedName(BoxDaySums::tableName())));
+    }
     return done;
 }
 

@@ -125,7 +125,7 @@ bool isDue(const QString& dataFolder, const QDateTime& now)
 }
 
 QString backUp(Connection& source, const QString& dataFolder, const QString& password,
-               const QDateTime& now, const Progress& progress, Reason reason)
+               const QDateTime& now, const Progress& progress, Reason reason, const KeepChecking& checking)
 {
     const QString lead = QStringLiteral("Yedek alınamadı.");
     if (!source.isOpen())
@@ -165,8 +165,11 @@ QString backUp(Connection& source, const QString& dataFolder, const QString& pas
             if (rc != SQLITE_DONE)
                 throw DbError(lead + QStringLiteral(" (%1)\n%2").arg(native(target), QString::fromUtf8(sqlite3_errstr(rc))));
         }
-        if (!isSound(temporary, password))
+        if (!isSound(temporary, password, checking)) {
+            if (checking && !checking())
+                throw DbError(lead + QStringLiteral("\nYedekleme durduruldu."));
             throw DbError(lead + QStringLiteral(" (%1)\nYedek dosyası denetimden geçmedi.").arg(native(target)));
+        }
         replaceFile(temporary, target, lead);
     } catch (...) {
         removeWithCompanions(temporary);
@@ -215,11 +218,18 @@ QString quickCheckProblem(Connection& db)
     }
 }
 
-bool isSound(const QString& path, const QString& password)
+bool isSound(const QString& path, const QString& password, const KeepChecking& checking)
 {
     try {
         Connection db;
         db.open(path, password, Connection::OpenMode::ExistingOnly);
+        // The engine asks between its steps; a stop ends the check as failed.
+        if (checking && !checking())
+            return false;
+        if (checking)
+            sqlite3_progress_handler(db.handle(), 10000, [](void* keep) {
+                return (*static_cast<const KeepChecking*>(keep))() ? 0 : 1;
+            }, const_cast<KeepChecking*>(&checking));
         return quickCheckProblem(db).isEmpty();
     } catch (const DbError&) {
         return false;

@@ -46,10 +46,14 @@ QList<BackupFile> list(const QString& dataFolder);
 // Whether an automatic copy is due: there is no daily copy, or the newest is more than a day old.
 bool isDue(const QString& dataFolder, const QDateTime& now);
 
-// Copies the open database. Throws DbError with a Turkish text when the copy cannot be made;
-// nothing is left behind then. Returns the copy's path.
+// Asked now and then while a copy is checked; false stops the check.
+using KeepChecking = std::function<bool()>;
+
+// Copies the open database. Throws DbError with a Turkish text when the copy cannot be made or
+// was stopped; nothing is left behind then. Returns the copy's path.
 QString backUp(Connection& source, const QString& dataFolder, const QString& password,
-               const QDateTime& now, const Progress& progress = {}, Reason reason = Reason::Regular);
+               const QDateTime& now, const Progress& progress = {}, Reason reason = Reason::Regular,
+               const KeepChecking& checking = {});
 
 // Keeps the newest copy of each of the 10 latest days that have one, plus the newest copy of
 // each of the last 12 months (this month included); removes the other copies. A copy taken
@@ -58,7 +62,7 @@ QString backUp(Connection& source, const QString& dataFolder, const QString& pas
 QStringList rotate(const QString& dataFolder, const QDateTime& now);
 
 // Whether the file opens with the key and passes the quick check.
-bool isSound(const QString& path, const QString& password);
+bool isSound(const QString& path, const QString& password, const KeepChecking& checking = {});
 // The engine's quick check on an open book: empty when sound, else what the engine found.
 // Throws DbError only when the connection is not open.
 QString quickCheckProblem(Connection& db);

@@ -1,5 +1,7 @@
 #include "book/Schema.h"
 
+#include "book/BoxDaySums.h"
+
 #include "data/Connection.h"
 #include "engines/postgres/ServerSchema.h"
 #include "data/SqlText.h"
@@ -193,6 +195,9 @@ void ensureIndexes(Connection& db, const IndexProgress& building)
         building(int(missing.size()), int(missing.size()));
     if (db.indexExists(QString::fromLatin1(kObsoleteIndex)))
         db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(kObsoleteIndex)));
+    // The box totals are read from the day sums: made with the indexes (a book of millions of
+    // movements fills them once, in about the time of an index).
+    BoxDaySums::ensure(db);
 }
 
 } // namespace Schema

@@ -37,7 +37,7 @@ bool isComplete(Connection& db);
 // Creates the tables that are missing and the listing indexes (benchmarks; the program and
 // its tests let the repair create them from the definition).
 void createCashTables(Connection& db);
-// Indexes the listings and sums need, created when missing. An index built on an older file
+// Indexes the listings and sums need, and the day sums of the boxes (BoxDaySums), created when missing. An index built on an older file
 // of millions of movements takes seconds: building hears of each before it starts, and once
 // more when all are done (done == total).
 using IndexProgress = std::function<void(int done, int total)>;

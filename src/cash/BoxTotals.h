@@ -30,12 +30,16 @@ public:
 
     BoxTotals(Query& boxes, Query& totals, Form form, WriteBack writeBack);
 
-    // The statement of a form for one box, as the totals query's lines.
+    // The statement of a form for one box, as the totals query's lines: over its movements, or
+    // over its day sums (BoxDaySums), which give the same values in a time that does not grow
+    // with the book.
     static QStringList statement(Form form, int boxCode);
+    static QStringList daySumStatement(Form form, int boxCode);
 
     // Recomputes the totals of the box list's current box. With an empty box list nothing is
     // queried or written and false is returned. Database errors are thrown (DbError). Posts
-    // the box row at most once; any change typed into that row is posted with it.
+    // the box row at most once; any change typed into that row is posted with it. A write
+    // transaction is taken only to write (Always, or WhenDifferent with a stale copy).
     bool recompute();
 
     // Results of the last run: the sums as the database gave them (null when empty) and the
@@ -52,6 +56,8 @@ public:
     WriteBack writeBack() const { return m_writeBack; }
 
 private:
+    void sum(int box);
+
     Query& m_boxes;
     Query& m_totals;
     Form m_form;

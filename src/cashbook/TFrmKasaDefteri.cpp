@@ -284,9 +284,9 @@ void TFrmKasaDefteri::listing()
     AdoGirenKasaHareket.setSql(CashBookListing::ledgerSql(Ledger::Incoming, box, c, GirenSiralama));
     ADOCikanKasaHareket.setSql(CashBookListing::ledgerSql(Ledger::Outgoing, box, c, CikanSiralama));
     AdoGirenKasaHareket.open();
-    AdoGirenKasaHareket.last();
+    AdoGirenKasaHareket.lastAsRead();
     ADOCikanKasaHareket.open();
-    ADOCikanKasaHareket.last();
+    ADOCikanKasaHareket.lastAsRead();
     BTNHesaplaKasaGirCik();
     DBGCxKasaGiren->setNewItemRowVisible(AdoGirenKasaHareket.isEmpty());
     DBGCxKasaCikan->setNewItemRowVisible(ADOCikanKasaHareket.isEmpty());

@@ -600,9 +600,14 @@ QString serverMoneySum(const QString& operand)
     // zero: round(x::numeric, 2)). Decimal arithmetic is slow on the server, so an amount that
     // is not near a half kuruş is rounded in floating point, where both ways agree, and the
     // kuruş are added as whole numbers.
+    return QStringLiteral("(sum(%1)/100)::float8").arg(serverKurus(operand));
+}
+
+QString serverKurus(const QString& operand)
+{
     const QString x = QLatin1Char('(') + operand + QLatin1Char(')');
-    return QStringLiteral("(sum(CASE WHEN abs(%1) < 1e12 AND abs(abs(%1*100) - trunc(abs(%1*100)) - 0.5) > 0.06 "
-                          "THEN round(%1*100)::int8 ELSE (round(%1::numeric,2)*100)::int8 END)/100)::float8")
+    return QStringLiteral("CASE WHEN abs(%1) < 1e12 AND abs(abs(%1*100) - trunc(abs(%1*100)) - 0.5) > 0.06 "
+                          "THEN round(%1*100)::int8 ELSE (round(%1::numeric,2)*100)::int8 END")
         .arg(x);
 }
 

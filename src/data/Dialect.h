@@ -28,6 +28,8 @@ QString toPostgres(const QString& statement);
 // amount formats round it (15 significant digits, then half away from zero), added as
 // decimals, given back as a double; empty (NULL) when no row has a value, as sum() is.
 QString serverMoneySum(const QString& operand);
+// One amount in whole kuruş on the server, rounded as serverMoneySum rounds each (an int8).
+QString serverKurus(const QString& operand);
 
 // A text value as a text literal of the dialect the windows write: 'it''s'. It stays plain
 // text through FncSQLMetinDuzelt and toSqlite whatever it holds: a '#' is written as

@@ -73,6 +73,16 @@ void Query::last()
     m_bof = m_rows.rows() == 0;
 }
 
+void Query::lastAsRead()
+{
+    requireOpen();
+    checkBrowseMode();
+    setCurrent(m_rows.rows() - 1);
+    m_eof = true;
+    m_bof = m_rows.rows() == 0;
+    m_followLast = m_keyReader != nullptr;
+}
+
 void Query::next()
 {
     requireOpen();

@@ -104,6 +104,9 @@ public:
     bool eof() const { return m_eof; }
     void first();
     void last();
+    // The last row without reading the rest of a listing first: the last row read, and the new
+    // last row as each slice comes, while the current row stays there and the data set browses.
+    void lastAsRead();
     void next();
     void prior();
     void moveTo(int row);
@@ -212,6 +215,7 @@ private:
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
+    bool m_followLast = false;   // lastAsRead
 
     State m_state = State::Inactive;
     QList<QVariant> m_buffer;

@@ -396,6 +396,7 @@ void Query::install(const QString& table, const QString& keyField, const QList<F
     m_current = m_rows.rows() > 0 ? 0 : -1;
     m_bof = true;
     m_eof = m_rows.rows() == 0;
+    m_followLast = false;
     if (keyReader) {
         m_keyReader = std::move(keyReader);
         m_db->addPendingRead(this);

@@ -40,8 +40,12 @@ void Query::readKeys(int rows)
         stopReading();
         failure = e.text();
     }
+    const bool follow = m_followLast && m_state == State::Browse && m_current == first - 1;
+    m_followLast = follow && m_keyReader;
     if (m_rows.rows() > first)
         Q_EMIT rowsAppended(first, m_rows.rows() - 1);
+    if (follow)
+        setCurrent(m_rows.rows() - 1);
     if (failure)
         Q_EMIT readingFailed(*failure);
 }

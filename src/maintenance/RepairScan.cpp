@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
+#include "book/BoxDaySums.h"
 #include "book/Schema.h"
 #include "engines/postgres/ServerSchema.h"
 #include "data/SqlText.h"
@@ -298,9 +299,15 @@ QString RepairScan::run()
             scanTable(fileName, password);
     }
 
-    // The listings of the cash book need their indexes; made where the tables allow.
-    for (auto& o : m_open)
+    // The listings of the cash book need their indexes; made where the tables allow. The day
+    // sums of the boxes are then compared with the movements and made again where they differ.
+    for (auto& o : m_open) {
         Schema::ensureIndexes(o->db);
+        if (const int differing = BoxDaySums::checkAndRepair(o->db); differing > 0)
+            line(QStringLiteral("%1 tablosu hareketlerle uyuşmuyordu (%2 fark); hareketlerden yeniden hesaplandı.")
+                     .arg(BoxDaySums::tableName())
+                     .arg(differing));
+    }
     finishNewFiles();
 
     return summary(m_fieldCount, m_counters);

@@ -4,6 +4,7 @@
 #include "app/Backups.h"
 #include "app/Program.h"
 #include "app/TfrmAnaFormKasa.h"
+#include "book/BackgroundBookCheck.h"
 #include "common/DamagedFile.h"
 #include "common/ScriptedDialogs.h"
 #include "book/CashBackup.h"
@@ -118,19 +119,25 @@ TEST_F(ProgramBackups, DamagedBookRefusedOfferShowsTheEngineWordsAndChangesNothi
     EXPECT_EQ(book.readAll(), before);
 }
 
-TEST_F(ProgramBackups, StartCopiesOnlyWhenTheNewestIsOverADayOldAndEndAlwaysCopies)
+// The start never waits for a copy: it is taken behind the windows when due; the end waits
+// only for a copy still running, and takes none of its own.
+TEST_F(ProgramBackups, StartCopiesInTheBackgroundWhenDueAndTheEndWaitsOnlyForThatCopy)
 {
     createBook(2);
     start();
     ASSERT_TRUE(program->connection().isOpen());
+    EXPECT_TRUE(Backups::atEnd(*program));
     EXPECT_EQ(CashBackup::list(dataFolder()).size(), 1);   // none before: due
     program.reset();
     start();
-    EXPECT_EQ(CashBackup::list(dataFolder()).size(), 1);   // the one of a moment ago is fresh
+    EXPECT_FALSE(program->backgroundBackup().isRunning());   // the one of a moment ago is fresh
+    EXPECT_TRUE(Backups::atEnd(*program));
+    EXPECT_EQ(CashBackup::list(dataFolder()).size(), 1);
 
     // A later day: the day's newest copy is the one a rotation keeps.
-    const QDateTime end(QDate(2099, 1, 2), QTime(20, 0, 1));
-    Backups::atEnd(*program, end);
+    const QDateTime later(QDate(2099, 1, 2), QTime(20, 0, 1));
+    Backups::atStart(*program, program->anaForm(), later);
+    EXPECT_TRUE(Backups::atEnd(*program));
     const auto copies = CashBackup::list(dataFolder());
     ASSERT_EQ(copies.size(), 2);
     EXPECT_EQ(QFileInfo(copies.first().path).fileName(), QStringLiteral("Kasa-20990102-200001.data"));
@@ -138,20 +145,23 @@ TEST_F(ProgramBackups, StartCopiesOnlyWhenTheNewestIsOverADayOldAndEndAlwaysCopi
     EXPECT_TRUE(dialogs.texts().isEmpty()) << qPrintable(dialogs.texts().join(QLatin1Char('\n')));
 
     program->settings().backUpAutomatically = false;
-    Backups::atEnd(*program, end.addDays(1));
+    Backups::atStart(*program, program->anaForm(), later.addDays(2));
+    EXPECT_FALSE(program->backgroundBackup().isRunning());
     EXPECT_EQ(CashBackup::list(dataFolder()).size(), 2);
 }
 
-TEST_F(ProgramBackups, FailingBackupAtEndSaysSoOnce)
+TEST_F(ProgramBackups, FailingBackgroundBackupSaysSoOnce)
 {
     createBook(1);
     start();
+    Backups::atEnd(*program);
     QDir(CashBackup::folder(dataFolder())).removeRecursively();
     QFile blocker(CashBackup::folder(dataFolder()).chopped(1));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    Backups::atEnd(*program, QDateTime(QDate(2026, 12, 13), QTime(20, 0)));
+    Backups::atStart(*program, program->anaForm(), QDateTime(QDate(2099, 12, 13), QTime(20, 0)));
+    Backups::atEnd(*program);
 
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Yedek alınamadı.")));
@@ -163,6 +173,7 @@ TEST_F(ProgramBackups, RestoreChosenInTheListReplacesTheBookAndListsItsBoxes)
     createBook(4);
     backUpBook(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
     start();
+    Backups::atEnd(*program);   // the copy the start took behind the windows
     program->connection().execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('YENİ KASA')"));
     program->boxListQuery().open();
     ASSERT_EQ(program->boxListQuery().recordCount(), 2);
@@ -195,8 +206,8 @@ TEST_F(ProgramBackups, RestoreChosenInTheListReplacesTheBookAndListsItsBoxes)
             withReason << list.LSTYedekler->item(row, 0)->text() + QStringLiteral(" ") + list.LSTYedekler->item(row, 1)->text();
     EXPECT_EQ(withReason, QStringList{QStringLiteral("13.12.2026 10:00:00 geri yükleme öncesi")});
 
-    // The end of the same day's session copies and rotates: the restore can still be undone.
-    Backups::atEnd(*program, now.addSecs(600));
+    // A later copy of the same day rotates the copies: the restore can still be undone.
+    Backups::backUpNow(*program, nullptr, false, now.addSecs(600));
     EXPECT_TRUE(QFileInfo::exists(before));
 }
 

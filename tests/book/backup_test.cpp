@@ -258,4 +258,41 @@ TEST(CashBackup, TheBackgroundCheckReportsDamageAndSoundness)
     }
 }
 
+
+// The automatic backup in the worker: kept when it runs to its end; stopped in the
+// copy or in its check, nothing of it is left and the book is as it was.
+TEST(BackgroundBackup, KeptAndRotatedOrStoppedWithoutATrace)
+{
+    if (TestServer::testOnServer())
+        GTEST_SKIP() << "backups are copies of the file book; a server book is backed up on the server";
+    TempDatabase t;
+    fillBook(t);
+    BackgroundBookCheck backup;
+    QSignalSpy finished(&backup, &BackgroundBookCheck::finished);
+    backup.startBackup(t.path(), t.password, t.dataFolder(), kNow);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(backup.isRunning());
+    EXPECT_EQ(finished.first().at(0).toString(), QString());
+    EXPECT_EQ(finished.first().at(1).toString(), QString());
+    EXPECT_EQ(backup.pagesDone(), backup.pagesTotal());
+    const auto copies = CashBackup::list(t.dataFolder());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies.first().taken, kNow);
+    EXPECT_EQ(movements(copies.first().path), 300);
+
+    // Stopped while its copy is checked: the check gives up, no copy.
+    int asked = 0;
+    try {
+        CashBackup::backUp(t.db, t.dataFolder(), t.password, kNow.addDays(1), {}, CashBackup::Reason::Regular,
+                           [&asked] { return ++asked < 0; });
+        FAIL() << "a stopped check gave a copy";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Yedekleme durduruldu."))) << qPrintable(e.text());
+    }
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(QDir(CashBackup::folder(t.dataFolder())).entryList(QDir::Files),
+              QStringList{QFileInfo(copies.first().path).fileName()});
+    EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT count(*) FROM KasaHareket")).toInt(), 300);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "common/ServerBook.h"
 #include "common/TempDatabase.h"
 #include "book/BookCopy.h"
+#include "book/BoxDaySums.h"
 #include "data/DbError.h"
 #include "book/Schema.h"
 #include "data/SqlText.h"
@@ -136,6 +137,27 @@ TEST(BookCopy, FileToServerToFileKeepsEveryRowAndKey)
     EXPECT_EQ(boxTotals(back.db), boxTotals(source.db));
 }
 
+// The server has its statistics of the copied tables at once, and the day sums its triggers
+// filled during the copy agree with the movements.
+TEST(BookCopy, ServerTargetIsAnalysedAndItsDaySumsSound)
+{
+    TempDatabase source;
+    ServerBook server;
+    SKIP_WITHOUT_TEST_SERVER(server.scratch);
+    fillFileBook(source);
+    server.open();
+    const qint64 rows = BookCopy::copy(source.db, server.db);
+    ASSERT_GT(rows, 0);
+    for (const QString& table : {QStringLiteral("KasaHareket"), QStringLiteral("KasaGunToplam")}) {
+        SCOPED_TRACE(table.toStdString());
+        const qint64 counted = server.db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(table))).toLongLong();
+        ASSERT_GT(counted, 0);
+        EXPECT_EQ(server.db.scalar(QStringLiteral("SELECT reltuples::int8 FROM pg_class WHERE relname = ?1"), {table}).toLongLong(),
+                  counted);
+    }
+    EXPECT_EQ(BoxDaySums::checkAndRepair(server.db), 0);
+}
+
 // A target that holds a movement is left exactly as it was, either way.
 TEST(BookCopy, RefusesATargetWithMovements)
 {
@@ -198,12 +220,12 @@ TEST(BookCopy, ServerSummingInPartsStillMatches)
     SKIP_WITHOUT_TEST_SERVER(server.scratch);
     const int box = source.addBox(QStringLiteral("MERKEZ KASA"));
     source.addMovement(box, 0, 1e15, QStringLiteral("2024-01-01"), QStringLiteral("Devir"));
-    {
-        Transaction tx(source.db);
-        for (int i = 0; i < 20000; ++i)
-            source.addMovement(box, 0, 0.3, QStringLiteral("2024-01-02"), QStringLiteral("Satış"));
-        tx.commit();
-    }
+    // One statement: the day sums change once, not once per movement.
+    source.db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                     "INSERT INTO KasaHareket (KasaKodu, IslemKodu, IslemTuru, Tarih, Aciklama, Tutar, Giren, Cikan) "
+                                     "SELECT %1, 0, 'GİREN', %2, 'Satış', 0.3, 0.3, 0.0 FROM n")
+                          .arg(box)
+                          .arg(source.server ? QStringLiteral("'2024-01-02'::timestamp") : QStringLiteral("'2024-01-02'")));
     server.open();
     server.db.close();
     // Every sum of this database is split among workers, as the server does by itself on a large table.

@@ -124,4 +124,78 @@ TEST_F(TotalsFixture, EmptyBoxListQueriesAndWritesNothing)
     EXPECT_EQ(count(QStringLiteral("KasaTanim")), 0);
 }
 
+
+// The totals read from the day sums are those of the movements, to the last bit, whatever the
+// amounts: many kuruş that floating point would drift on, empty columns, an amount no person may
+// type (then the movements are summed), with both forms of the statement.
+TEST_F(TotalsFixture, DaySumsGiveExactlyTheMovementsSums)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(int box)> fill;
+    };
+    const QList<Case> cases = {
+        {"kuruş over many days", [&](int box) {
+             for (int i = 0; i < 60; ++i)
+                 tmp.addMovement(box, i % 3 == 0 ? 1 : 0, 0.1 + i * 0.07, QStringLiteral("2024-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+         }},
+        {"half kuruş and large amounts", [&](int box) {
+             tmp.addMovement(box, 0, 1.005, QStringLiteral("2024-01-01"));
+             tmp.addMovement(box, 0, 999999999999.99, QStringLiteral("2024-01-01"));
+             tmp.addMovement(box, 1, 123456789.125, QStringLiteral("2024-01-02"));
+         }},
+        {"Cikan empty in every movement", [&](int box) {
+             tmp.addMovement(box, 0, 3.3, QStringLiteral("2024-01-01"));
+             tmp.db.execute(QStringLiteral("UPDATE KasaHareket SET Cikan=NULL"));
+         }},
+        {"an amount no one may type", [&](int box) {
+             tmp.addMovement(box, 0, 0.3, QStringLiteral("2024-01-01"));
+             tmp.addMovement(box, 1, 5e15, QStringLiteral("2024-01-02"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tmp.db.execute(QStringLiteral("DELETE FROM KasaHareket"));
+        tmp.db.execute(QStringLiteral("DELETE FROM KasaTanim"));
+        const int box = tmp.addBox(QStringLiteral("MERKEZ KASA"));
+        c.fill(box);
+        openBoxes();
+        for (const auto form : {BoxTotals::Form::NamedSums, BoxTotals::Form::ThreeColumns}) {
+            BoxTotals t(boxes, totals, form, BoxTotals::WriteBack::Never);
+            ASSERT_TRUE(t.recompute());
+            const auto movements = tmp.query(BoxTotals::statement(form, box));
+            for (int column = 0; column < (form == BoxTotals::Form::NamedSums ? 2 : 3); ++column) {
+                const QVariant expected = movements->valueAt(0, column), shown = totals.valueAt(0, column);
+                EXPECT_EQ(shown.isNull(), expected.isNull()) << column;
+                EXPECT_EQ(shown.toDouble(), expected.toDouble()) << column;
+            }
+        }
+    }
+}
+
+// Nothing to write: no write transaction, so a listing still reading its rows goes on reading
+// between events rather than reading them all first.
+TEST_F(TotalsFixture, UpToDateTotalsLeaveAListingReading)
+{
+    const int box = tmp.addBox(QStringLiteral("MERKEZ KASA"));
+    for (int i = 0; i < 8; ++i)
+        tmp.addMovement(box, 0, 1.0 + i, QStringLiteral("2024-01-01"));
+    openBoxes();
+    BoxTotals t(boxes, totals, BoxTotals::Form::ThreeColumns, BoxTotals::WriteBack::WhenDifferent);
+    ASSERT_TRUE(t.recompute());
+    ASSERT_TRUE(t.wroteBoxRow());
+
+    const int slice = Query::readingSlice();
+    Query::setReadingSlice(2);
+    Query listing(&program.connection(), QStringLiteral("liste"));
+    listing.setSql({QStringLiteral("Select * from KasaHareket"), QStringLiteral("order By Tarih")});
+    listing.open();
+    Query::setReadingSlice(slice);
+    ASSERT_TRUE(listing.isReading());
+    ASSERT_TRUE(t.recompute());
+    EXPECT_FALSE(t.wroteBoxRow());
+    EXPECT_TRUE(listing.isReading());
+}
+
 } // namespace

@@ -206,6 +206,26 @@ TEST_F(SlicedListing, WhatNeedsTheWholeListingReadsTheRest)
     }
 }
 
+// The last row of a listing still reading: shown at once, and kept as the last row while the
+// rest comes in, unless the person moved away from it meanwhile.
+TEST_F(SlicedListing, LastAsReadFollowsTheEndWithoutReadingAhead)
+{
+    const std::vector<qint64> all = keys(*whole(m_condition));
+    for (const bool moveAway : {false, true}) {
+        SCOPED_TRACE(moveAway ? "moved away" : "stays at the end");
+        auto q = sliced();
+        q->lastAsRead();
+        ASSERT_TRUE(q->isReading());
+        EXPECT_EQ(q->recNo(), kSlice - 1);
+        if (moveAway)
+            q->moveTo(10);
+        for (int turns = 0; q->isReading() && turns < 100; ++turns)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(q->isReading());
+        EXPECT_EQ(q->value(QStringLiteral("KasaHareketKodu")).toLongLong(), moveAway ? all[10] : all.back());
+    }
+}
+
 // A change made while a listing reads waits until it has read the book as it stood when opened:
 // no row twice, none missed, and a rolled-back transaction leaves the listing whole.
 TEST_F(SlicedListing, AChangeWhileReadingFindsTheListingComplete)

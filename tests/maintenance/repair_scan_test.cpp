@@ -1,5 +1,8 @@
 #include "RepairFixture.h"
 
+#include "book/BoxDaySums.h"
+#include "common/TempDatabase.h"
+
 #include "data/DbError.h"
 #include "book/Schema.h"
 #include "maintenance/SchemaEditor.h"
@@ -436,4 +439,29 @@ TEST(RepairScan, ReportIsTheOwnersOnly)
     const QString path = dir.path() + QStringLiteral("/Tamirat Raporu.txt");
     RepairScan::saveReport(path, {QStringLiteral("Durum")});
     EXPECT_EQ(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+// The scan compares the day sums of the boxes with the movements: a day gone wrong is made again
+// from the movements, with a line in the report; a sound book gets no line.
+TEST(RepairScan, DaySumsThatDifferFromTheMovementsAreMadeAgainWithAReportLine)
+{
+    TempDatabase t;
+    const int box = t.addBox(QStringLiteral("MERKEZ KASA"));
+    t.addMovement(box, 0, 40.5, QStringLiteral("2024-03-01"));
+    t.addMovement(box, 1, 0.25, QStringLiteral("2024-03-02"));
+    const auto scan = [&t] {
+        Connection definition;
+        definition.open(QStringLiteral(KASA_BUILD_DIR "/frmayar.data"), AppSettings::defaultValue(AppSettings::RepairPasswordKey));
+        RepairMetadata metadata(&definition);
+        RepairScan repair(metadata, t.dataFolder());
+        if (t.server)
+            repair.setServer(CashDatabase::fileName(), t.server->address());
+        repair.run();
+        return repair.lines().filter(QStringLiteral("KasaGunToplam"));
+    };
+    EXPECT_EQ(scan(), QStringList());
+    t.db.execute(QStringLiteral("UPDATE KasaGunToplam SET CikanKurus=CikanKurus+1 WHERE KasaKodu=?1"), {box});
+    EXPECT_EQ(scan(), QStringList{QStringLiteral("KasaGunToplam tablosu hareketlerle uyuşmuyordu (4 fark); "
+                                                 "hareketlerden yeniden hesaplandı.")});
+    EXPECT_EQ(BoxDaySums::checkAndRepair(t.db), 0);
 }

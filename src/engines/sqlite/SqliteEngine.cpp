@@ -108,6 +108,19 @@ void moneySumFinal(sqlite3_context* context)
         sqlite3_result_null(context);
 }
 
+// kasa_kurus(x): an amount in whole kuruş, rounded as the sums round each; empty for an empty
+// value and for one no person may type (the day sums leave those to a sum of the movements).
+void kurusOf(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    const auto money = Money::fromDouble(sqlite3_value_double(argv[0]));
+    if (money && money->inTypingRange())
+        sqlite3_result_int64(context, money->kurus());
+    else
+        sqlite3_result_null(context);
+}
+
 class SqliteCursor : public EngineCursor
 {
 public:
@@ -271,6 +284,8 @@ void SqliteEngine::registerOwnFunctions()
     sqlite3_create_function(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lower, nullptr, nullptr);
     sqlite3_create_function(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upper, nullptr, nullptr);
     sqlite3_create_function(m_db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, moneySumStep, moneySumFinal);
+    // The book's triggers call it.
+    sqlite3_create_function(m_db, "kasa_kurus", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, kurusOf, nullptr, nullptr);
 }
 
 std::unique_ptr<EngineCursor> SqliteEngine::prepare(const QString& sql)
