@@ -44,6 +44,14 @@ QString serverText(const PGresult* result, PGconn* conn)
     throw DbError(lead + QStringLiteral("\n") + serverText(result, conn), kind);
 }
 
+// The server's texts end at a NUL character: such a text would be stored cut short.
+void refuseNul(const QByteArray& text)
+{
+    if (text.contains('\0'))
+        throw DbError(QStringLiteral("Bir metinde sunucunun saklayamadığı bir NUL karakteri (\\0) var; metin kesilmesin "
+                                     "diye kaydedilmedi. Bu karakteri metinden çıkarıp yeniden deneyin."));
+}
+
 bool okStatus(const PGresult* r)
 {
     const auto s = PQresultStatus(r);
@@ -139,7 +147,7 @@ public:
         case StoredValue::Null: slot.reset(); break;
         case StoredValue::Integer: slot = QByteArray::number(value.integer); break;
         case StoredValue::Real: slot = QByteArray::number(value.real, 'g', 17); break;
-        case StoredValue::Text: slot = value.text; break;
+        case StoredValue::Text: refuseNul(value.text); slot = value.text; break;
         }
     }
 
@@ -502,6 +510,7 @@ QList<QStringList> PostgresEngine::runServerSql(const QString& sql, const QStrin
     bytes.reserve(size_t(params.size()));
     for (const QString& p : params) {
         bytes.push_back(p.toUtf8());
+        refuseNul(bytes.back());
         values.push_back(p.isNull() ? nullptr : bytes.back().constData());
     }
     Result r(PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
