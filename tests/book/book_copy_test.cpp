@@ -258,15 +258,25 @@ TEST(BookCopy, RefusesATargetHoldingMoreThanTheSeed)
 // A text the server would cut at its NUL character is refused, and nothing of the copy is kept.
 TEST(BookCopy, ATextWithANulCharacterIsRefusedOnTheServer)
 {
-    TempDatabase source;
     ServerBook server;
     SKIP_WITHOUT_TEST_SERVER(server.scratch);
-    const int box = source.addBox(QStringLiteral("MERKEZ KASA"));
-    source.addMovement(box, 0, 10, QStringLiteral("2024-01-02"), QString::fromUtf8("önce\0sonra", 11));
+    // The file keeps the text whole; the suites' own books are on the server in this run.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kasa.data"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(programCashFile());
+    file.close();
+    Connection source;
+    source.open(path, AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    source.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA')"));
+    source.execute(QStringLiteral("INSERT INTO KasaHareket (KasaKodu, Tarih, Aciklama, Giren, Cikan) VALUES (1, '2024-01-02', ?1, 10, 0)"),
+                   {QString::fromUtf8("önce\0sonra", 11)});
+    ASSERT_EQ(source.scalar(QStringLiteral("SELECT length(CAST(Aciklama AS BLOB)) FROM KasaHareket")).toInt(), 11);
     server.open();
     const QStringList before = wholeBook(server.db);
     try {
-        BookCopy::copy(source.db, server.db);
+        BookCopy::copy(source, server.db);
         ADD_FAILURE() << "a text cut short was reported copied";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("NUL"))) << qPrintable(e.text());
