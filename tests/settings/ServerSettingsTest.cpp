@@ -132,8 +132,9 @@ TEST(ServerSettingsCheck, TheCertificateAuthorityMustBeAFile)
     for (const Case& c : cases) {
         const auto problem = checkServerSettings({true, "sunucu", "5432", "kasa", "kasa", "", c.authority});
         ASSERT_EQ(problem.has_value(), c.problem) << c.authority.toStdString();
-        if (problem)
+        if (problem) {
             EXPECT_EQ(problem->field, ServerSettingsProblem::Field::CertificateAuthority);
+        }
     }
 }
 

@@ -487,8 +487,8 @@ void PostgresEngine::endPersonRun()
 
 PGresult* PostgresEngine::execute(const QByteArray& sql, const std::vector<const char*>& values, bool reading)
 {
-    const bool begin = sql.trimmed().compare("BEGIN", Qt::CaseInsensitive) == 0;
-    if (m_lostTransaction && !begin)
+    const auto is = [&sql](const char* word) { return sql.trimmed().compare(word, Qt::CaseInsensitive) == 0; };
+    if (m_lostTransaction && !is("BEGIN"))
         throw linkLost();
     m_lostTransaction = false;
     ensureLink();
@@ -505,12 +505,11 @@ PGresult* PostgresEngine::execute(const QByteArray& sql, const std::vector<const
     if (okStatus(result) || !linkBroke(result))
         return result;
     PQclear(result);
-    if (!inside && (reading || begin) && !m_personTransaction) {
+    if (!inside && (reading || is("BEGIN")) && !m_personTransaction) {
         reconnect();
         return once();
     }
-    const bool commit = sql.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0;
-    if (commit || (!inside && !reading))
+    if (is("COMMIT") || (!inside && !reading))
         throw DbError(QStringLiteral("Sunucuyla bağlantı, değişiklik kaydedilirken koptu; kaydedilip kaydedilmediği "
                                      "bilinmiyor."), DbError::Kind::OutcomeUnknown);
     m_lostTransaction = inside;
