@@ -95,7 +95,8 @@ qint64 rowCount(Connection& db, const QString& table)
     return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(table))).toLongLong();
 }
 
-// What a first start puts in a new book: the two boxes, by name alone.
+// Whether the box is one a first start seeds: "MERKEZ KASA" or "ŞUBE KASA", each once, with
+// nothing else filled in (totals may be zero).
 bool isSeededBox(const Statement& box, const QStringList& columns, QStringList& seen)
 {
     const QString name = box.textValue(int(columns.indexOf(QStringLiteral("KasaAdi"))));

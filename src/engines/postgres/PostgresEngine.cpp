@@ -69,6 +69,11 @@ bool isSelect(const QString& sql)
     return select.match(sql).hasMatch();
 }
 
+DbError reconnectStopped()
+{
+    return DbError(QStringLiteral("Sunucuya yeniden bağlanma durduruldu; işlem yapılamadı."), DbError::Kind::ServerUnreachable);
+}
+
 DbError linkLost()
 {
     return DbError(QStringLiteral("Sunucuyla bağlantı koptu; işlem kaydedilmedi."), DbError::Kind::LinkLost);
@@ -399,7 +404,7 @@ bool PostgresEngine::resetOnce(int withinMs)
         if (poll(&socket, 1, 50) > 0)
             status = PQresetPoll(m_conn);
         if (!watch(true))
-            throw DbError(QStringLiteral("Sunucuya yeniden bağlanma durduruldu."), DbError::Kind::ServerUnreachable);
+            throw reconnectStopped();
     }
     return status == PGRES_POLLING_OK;
 }
@@ -421,7 +426,7 @@ void PostgresEngine::reconnect()
                 if (!waited.isValid())
                     waited.start();
                 if (!watch(true))
-                    throw DbError(QStringLiteral("Sunucuya yeniden bağlanma durduruldu."), DbError::Kind::ServerUnreachable);
+                    throw reconnectStopped();
                 poll(nullptr, 0, 50);
             }
             pause = std::min(pause * 2, 2'000);
@@ -436,7 +441,7 @@ void PostgresEngine::reconnect()
     startSession();
     m_bookRead = false;
     if (m_personTransaction)
-        run(m_conn, QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1").arg(m_timeoutMs).toUtf8().constData());
+        run(m_conn, personBegin().constData());
 }
 
 PostgresEngine::~PostgresEngine()
@@ -475,7 +480,12 @@ void PostgresEngine::beginPersonRun(std::function<bool()> keepGoing, int timeout
     ensureLink();
     m_personTransaction = !inTransaction();
     if (m_personTransaction)
-        run(m_conn, QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1").arg(timeoutMs).toUtf8().constData());
+        run(m_conn, personBegin().constData());
+}
+
+QByteArray PostgresEngine::personBegin() const
+{
+    return QByteArrayLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = ") + QByteArray::number(m_timeoutMs);
 }
 
 void PostgresEngine::endPersonRun()

@@ -72,6 +72,8 @@ private:
     // Whether the failed result says the link is gone; remembered for the next statement.
     bool linkBroke(const PGresult* result);
     bool watch(bool trying) { return !m_watcher || m_watcher(trying); }
+    // What begins a person's run: a read-only transaction with the server's time-out.
+    QByteArray personBegin() const;
 
     // Waits for the result of a statement sent, asking keepGoing now and then.
     PGresult* awaitPersonResult();
