@@ -107,7 +107,7 @@ TEST(ServerSettingsCheck, WhatIsTypedIsCheckedOnlyWhenTheServerIsChosen)
     };
     for (const Case& c : cases) {
         const ServerSettingsText text{c.server, QString::fromUtf8(c.host), QString::fromUtf8(c.port),
-                                      QString::fromUtf8(c.db), QString::fromUtf8(c.user), QString()};
+                                      QString::fromUtf8(c.db), QString::fromUtf8(c.user), QString(), QString()};
         const auto problem = checkServerSettings(text);
         ASSERT_EQ(problem.has_value(), c.problem.has_value()) << c.host << " " << c.port;
         if (problem) {
@@ -115,9 +115,9 @@ TEST(ServerSettingsCheck, WhatIsTypedIsCheckedOnlyWhenTheServerIsChosen)
             EXPECT_FALSE(problem->message.isEmpty());
         }
     }
-    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p "}, 7000).port, 7000);
+    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p ", ""}, 7000).port, 7000);
     EXPECT_EQ(toServerAddress({true, "h", "1", "d", "u", "p", " /etc/ca.pem "}, 7000).certificateAuthority, "/etc/ca.pem");
-    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p "}, 7000).password, " p ");   // a password is as typed
+    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p ", ""}, 7000).password, " p ");   // a password is as typed
 }
 
 // A certificate authority named in the settings must be a file that is there; empty is none.
