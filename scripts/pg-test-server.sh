@@ -3,6 +3,7 @@
 #
 #   eval "$(scripts/pg-test-server.sh start)"      # starts one, prints its export lines
 #   scripts/pg-test-server.sh stop "$KASA_TEST_PGDIR"
+#   scripts/pg-test-server.sh restart "$KASA_TEST_PGDIR" [SECONDS]   # down for SECONDS, same port
 #
 # The server lives in a temporary folder, listens on 127.0.0.1 only (on a free port) and on a
 # socket inside that folder that only its owner can reach; it keeps nothing across a crash
@@ -122,8 +123,23 @@ stop() {
     echo "pg-test-server: stopped, $dir removed" >&2
 }
 
+# Stops the server as an administrator would (fast: every session is ended), waits, and starts
+# it again on its port: the tills' links break and must be made again.
+restart() {
+    local dir="${1:-${KASA_TEST_PGDIR:-}}" down="${2:-0}" bin port
+    case "$(basename "$dir")" in kasa-pg.*) ;; *) die "restart: $dir is not a test server folder" ;; esac
+    [ -f "$dir/data/postmaster.pid" ] || die "restart: the server in $dir is not running"
+    bin="$(bindir)"
+    SERVER_USER="$(server_user)"
+    port="$(sed -n 4p "$dir/data/postmaster.pid")"
+    as_server "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null
+    sleep "$down"
+    as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "-p $port" start >/dev/null
+}
+
 case "${1:-}" in
     start) start ;;
     stop) stop "${2:-}" ;;
-    *) echo "usage: $0 start | stop [folder]" >&2; exit 2 ;;
+    restart) restart "${2:-}" "${3:-0}" ;;
+    *) echo "usage: $0 start | stop [folder] | restart [folder] [seconds]" >&2; exit 2 ;;
 esac

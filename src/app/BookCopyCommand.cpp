@@ -62,10 +62,13 @@ int BookCopyCommand::run(Direction direction)
         return 0;
     } catch (const DbError& e) {
         m_say(e.text());
+        if (!e.details().isEmpty())
+            m_say(QStringLiteral("Ayrıntılar: ") + e.details());
     } catch (const std::exception& e) {
         m_say(QString::fromLocal8Bit(e.what()));
     }
-    m_say(QStringLiteral("Kasa defteri kopyalanamadı."));
+    // The copy is one transaction on the target: stopped anywhere, none of its rows stay.
+    m_say(QStringLiteral("Kasa defteri kopyalanamadı: kopyalama durduruldu, hedefe hiçbir satır yazılmadı."));
     return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "movements/TFrmKasaHareket.h"
 #include "movements/TFrmKasaGunlukHareketler.h"
 #include "printing/TFrmYazdirDizayn.h"
+#include "ui/ReconnectNotice.h"
 #include "settings/TFrmAyarlar.h"
 #include "settings/AppSettings.h"
 
@@ -29,6 +30,7 @@
 Program::Program(const QString& programFolder)
     : m_programFolder(programFolder), m_connection(std::make_unique<Connection>())
 {
+    m_connection->setReconnectWatcher(reconnectNotice());
 }
 
 Program::~Program()

@@ -7,6 +7,7 @@
 #include "book/Schema.h"
 #include "data/SqlText.h"
 
+#include <QDateTime>
 #include <algorithm>
 
 namespace BookCopy {
@@ -43,38 +44,106 @@ QString insertStatement(const QString& table, const QStringList& columns, int ro
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(quotedName(table), names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
 }
 
-// Rows and amount sums of a table, to compare the two books after the copy. The amounts are
-// added here, in key order, the same way for both books: an engine's own sum may add them in
-// another order (a server sums a large table in parallel parts) and differ in its last digits.
-QString fingerprint(Connection& db, const Schema::Table& table)
+// Whether the value in column c is the same in both rows: numbers by value, dates by the moment
+// they name (the file may keep "T" between day and time), texts byte for byte.
+bool sameValue(const Statement& a, const Statement& b, int c, bool dateColumn)
+{
+    const ValueKind ka = a.kind(c), kb = b.kind(c);
+    if (ka == ValueKind::Null || kb == ValueKind::Null)
+        return ka == kb;
+    if (ka == ValueKind::Integer && kb == ValueKind::Integer)
+        return a.intValue(c) == b.intValue(c);
+    if (ka != ValueKind::Text && kb != ValueKind::Text)
+        return a.doubleValue(c) == b.doubleValue(c);
+    if (a.utf8(c) == b.utf8(c))
+        return true;
+    if (!dateColumn)
+        return false;
+    const auto moment = [](const Statement& st, int column) {
+        return QDateTime::fromString(st.textValue(column).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
+    };
+    const QDateTime ma = moment(a, c);
+    return ma.isValid() && ma == moment(b, c);
+}
+
+// Reads both books' rows of the table in key order side by side: the first row or value that
+// differs, in the person's words; empty when every value of every row is the same.
+QString firstDifference(Connection& from, Connection& to, const Schema::Table& table, const QStringList& columns)
 {
     QStringList names;
-    for (const Field& f : table.columns)
-        if (f.type == FieldType::Float || f.type == FieldType::Integer || f.type == FieldType::AutoNumber)
-            names << quotedName(f.name);
-    Statement st(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                         .arg(names.join(QLatin1Char(',')), quotedName(table.name), quotedName(table.keyField)));
-    qint64 rows = 0;
-    QList<double> sums(names.size(), 0.0);
-    QList<bool> any(names.size(), false);
-    while (st.step()) {
-        ++rows;
-        for (int c = 0; c < sums.size(); ++c) {
-            if (st.isNull(c))
-                continue;
-            sums[c] += st.doubleValue(c);
-            any[c] = true;
+    for (const QString& c : columns)
+        names << quotedName(c);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                            .arg(names.join(QLatin1Char(',')), quotedName(table.name), quotedName(table.keyField));
+    int key = -1;
+    for (int c = 0; c < columns.size() && key < 0; ++c)
+        if (columns[c].compare(table.keyField, Qt::CaseInsensitive) == 0)
+            key = c;
+    Statement a(from, sql), b(to, sql);
+    for (;;) {
+        const bool moreA = a.step(), moreB = b.step();
+        if (moreA != moreB)
+            return QStringLiteral("%1 tablosunun satır sayısı").arg(table.name);
+        if (!moreA)
+            return QString();
+        for (int c = 0; c < columns.size(); ++c) {
+            const Field* field = table.column(columns[c]);
+            if (!sameValue(a, b, c, field && field->type == FieldType::DateTime))
+                return QStringLiteral("%1 tablosunun %2 satırındaki %3 değeri")
+                    .arg(table.name, key >= 0 ? QStringLiteral("%1=%2").arg(table.keyField, a.textValue(key)) : QString(), columns[c]);
         }
     }
-    QStringList values{QString::number(rows)};
-    for (int c = 0; c < sums.size(); ++c)
-        values << (any[c] ? QString::number(sums[c], 'g', 17) : QString());
-    return values.join(QLatin1Char(' '));
 }
 
 qint64 rowCount(Connection& db, const QString& table)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(table))).toLongLong();
+}
+
+// Whether the box is one a first start seeds: "MERKEZ KASA" or "ŞUBE KASA", each once, with
+// nothing else filled in (totals may be zero).
+bool isSeededBox(const Statement& box, const QStringList& columns, QStringList& seen)
+{
+    const QString name = box.textValue(int(columns.indexOf(QStringLiteral("KasaAdi"))));
+    if (name != QStringLiteral("MERKEZ KASA") && name != QStringLiteral("ŞUBE KASA"))
+        return false;
+    if (seen.contains(name))
+        return false;
+    seen << name;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c] == QStringLiteral("KasaKodu") || columns[c] == QStringLiteral("KasaAdi") || box.isNull(c))
+            continue;
+        const bool empty = box.kind(c) == ValueKind::Text ? box.utf8(c).isEmpty() : box.doubleValue(c) == 0;
+        if (!empty)
+            return false;
+    }
+    return true;
+}
+
+// What the target holds beyond what a first start seeds, each in a few words; empty when
+// nothing. The copy replaces the target's rows, so anything else there would be lost.
+QStringList heldBeyondSeed(Connection& to)
+{
+    QStringList held;
+    if (const qint64 movements = rowCount(to, QStringLiteral("KasaHareket")))
+        held << QStringLiteral("kasa hareketleri var (%1 satır)").arg(movements);
+    const Schema::Table& boxes = *Schema::table(QStringLiteral("KasaTanim"));
+    QStringList columns, names;
+    for (const Field& f : boxes.columns) {
+        columns << f.name;
+        names << quotedName(f.name);
+    }
+    Statement st(to, QStringLiteral("SELECT %1 FROM KasaTanim ORDER BY KasaKodu").arg(names.join(QLatin1Char(','))));
+    QStringList seen;
+    while (st.step()) {
+        const QString name = st.textValue(int(columns.indexOf(QStringLiteral("KasaAdi"))));
+        if (!isSeededBox(st, columns, seen))
+            held << (seen.contains(name) && !name.isEmpty() ? QStringLiteral("\"%1\" kasası değiştirilmiş ya da iki kez var").arg(name)
+                                                            : QStringLiteral("\"%1\" kasası var").arg(name));
+    }
+    if (const qint64 templates = rowCount(to, QStringLiteral("Yazdir")))
+        held << QStringLiteral("yazdırma şablonları var (%1 satır)").arg(templates);
+    return held;
 }
 
 } // namespace
@@ -86,9 +155,10 @@ qint64 copy(Connection& from, Connection& to, const std::function<void(qint64, q
     if (!Schema::isComplete(to))
         throw DbError(QStringLiteral("Hedef veri tabanında kasa tabloları eksik (%1). Önce programı bu veri tabanıyla "
                                      "bir kez açıp tabloları oluşturun.").arg(to.path()));
-    if (rowCount(to, QStringLiteral("KasaHareket")) > 0)
-        throw DbError(QStringLiteral("Hedef veri tabanında kasa hareketleri var (%1); kopyalama yapılmadı. "
-                                     "Hareketler yalnızca boş bir kasa defterine kopyalanır.").arg(to.path()));
+    if (const QStringList held = heldBeyondSeed(to); !held.isEmpty())
+        throw DbError(QStringLiteral("Hedef veri tabanı boş değil (%1): %2. Kopyalama yapılmadı; kasa defteri yalnızca "
+                                     "ilk açılışta oluşturulan iki kasadan başka kaydı olmayan bir veri tabanına kopyalanır.")
+                          .arg(to.path(), held.join(QStringLiteral("; "))));
 
     qint64 total = 0;
     for (const Schema::Table& t : Schema::cashTables())
@@ -134,9 +204,9 @@ qint64 copy(Connection& from, Connection& to, const std::function<void(qint64, q
         }
         flush(false);
         to.autoNumberFollowsKeys(t.name, t.keyField);
-        if (fingerprint(from, t) != fingerprint(to, t))
-            throw DbError(QStringLiteral("%1 tablosu kopyalandıktan sonra satır sayısı ya da tutarları kaynağınkiyle "
-                                         "aynı çıkmadı; kopyalama geri alındı.").arg(t.name));
+        if (const QString differs = firstDifference(from, to, t, columns); !differs.isEmpty())
+            throw DbError(QStringLiteral("Kopyalamadan sonra %1 kaynağınkiyle aynı çıkmadı; kopyalama geri alındı, "
+                                         "hedefte hiçbir şey değişmedi.").arg(differs));
     }
     tx.commit();
     // The server plans the first listings from its statistics of the tables: without them,

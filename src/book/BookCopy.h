@@ -7,9 +7,9 @@ class Connection;
 
 // Moves a cash book between the encrypted file and a shared server, either way: every row of
 // the cash tables with its key, in one transaction on the target. The target's tables must be
-// there (made by the repair) and hold no movement: its boxes and template rows, only the ones a
-// first start seeds, give way to the copied ones. After the copy, the number of rows and the
-// sums of the amounts are compared table by table; on any difference nothing is kept.
+// there (made by the repair) and hold nothing but what a first start seeds (the two boxes,
+// unchanged), which gives way to the copied rows; anything else is refused, named. After the
+// copy every value of every row is read back and compared; on any difference nothing is kept.
 namespace BookCopy {
 
 // progress(done, total) is told after every batch of rows. Returns the rows copied. Throws

@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "book/Schema.h"
 #include "engines/postgres/ServerAddress.h"
+#include "engines/postgres/ServerSchema.h"
 
 #include <QFileInfo>
 
@@ -80,6 +81,8 @@ bool connectServer(Connection& db, Query& boxes, const ServerAddress& address,
             return false;
         db.openServer(address);
     }
+    // Another till starting now would build the same indexes and seed the boxes again.
+    const ServerSchema::SetupLock setup(db);
     Schema::ensureIndexes(db, indexBuilding);
     openAndSeedBoxes(boxes);
     return true;

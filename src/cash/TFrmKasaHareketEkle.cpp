@@ -333,7 +333,13 @@ void TFrmKasaHareketEkle::BTNKaydetClick()
         }
 
         double amount = 0;
-        inOneTransaction([&] { amount = saveMovement(); });
+        int saved = 0;   // the movement's key once it has one
+        // A COMMIT that got no answer: the movement is looked up by its key, never saved twice.
+        const auto stored = [&] {
+            return saved != 0 && ADOKasaHareket.connection()->scalar(QStringLiteral("SELECT count(*) FROM KasaHareket "
+                                                                                    "WHERE KasaHareketKodu=?1"), {saved}).toInt() == 1;
+        };
+        inOneTransaction([&] { amount = saveMovement(saved); }, stored);
         if (amount != 0) {
             BTNKapatClick();
             return;
@@ -342,13 +348,13 @@ void TFrmKasaHareketEkle::BTNKaydetClick()
     });
 }
 
-double TFrmKasaHareketEkle::saveMovement()
+double TFrmKasaHareketEkle::saveMovement(int& code)
 {
     ADOKasaHareket.edit();
     ADOKasaHareket.setValue(kBoxCode, AdoKasalar.value(kBoxCode));
     ADOKasaHareket.post();
 
-    const int code = ADOKasaHareket.asInt(QStringLiteral("KasaHareketKodu"));
+    code = ADOKasaHareket.asInt(QStringLiteral("KasaHareketKodu"));
     ADOKasaHareket.clearSql();
     ADOKasaHareket.addSql(QStringLiteral("Select * From KasaHareket"));
     ADOKasaHareket.addSql(QStringLiteral("Where KasaHareketKodu=") + QString::number(code));
@@ -372,7 +378,7 @@ double TFrmKasaHareketEkle::saveMovement()
     return amount;
 }
 
-void TFrmKasaHareketEkle::inOneTransaction(const std::function<void()>& steps)
+void TFrmKasaHareketEkle::inOneTransaction(const std::function<void()>& steps, const std::function<bool()>& applied)
 {
     // What the person typed, to be given back when the steps fail.
     const QStringList sql = ADOKasaHareket.sql();
@@ -384,24 +390,25 @@ void TFrmKasaHareketEkle::inOneTransaction(const std::function<void()>& steps)
         if (!ADOKasaHareket.field(i).readOnly)
             typed.append({ADOKasaHareket.field(i).name, ADOKasaHareket.value(ADOKasaHareket.field(i).name)});
 
+    // The book is back as it was before the steps (the transaction rolled back); the data set
+    // goes back there too, holding what was typed, to run the steps again or for "Kaydet".
+    const auto typedAgain = [&] {
+        ADOKasaHareket.setSql(sql);
+        ADOKasaHareket.open();
+        if (wasNew)
+            ADOKasaHareket.insert();
+        else if (ADOKasaHareket.locate(QStringLiteral("KasaHareketKodu"), key))
+            ADOKasaHareket.edit();
+        if (ADOKasaHareket.isEditing())
+            for (const auto& [field, value] : typed)
+                ADOKasaHareket.setValue(field, value);
+        RDislemTuru->setItemIndex(kind);
+    };
     try {
-        Transaction tx(*ADOKasaHareket.connection());
-        steps();
-        tx.commit();
+        runInTransaction(*ADOKasaHareket.connection(), steps, {applied, typedAgain});
     } catch (...) {
-        // The file is back as it was before the steps (the transaction rolled back); the data
-        // set goes back there too, holding what was typed, so "Kaydet" can be pressed again.
         try {
-            ADOKasaHareket.setSql(sql);
-            ADOKasaHareket.open();
-            if (wasNew)
-                ADOKasaHareket.insert();
-            else if (ADOKasaHareket.locate(QStringLiteral("KasaHareketKodu"), key))
-                ADOKasaHareket.edit();
-            if (ADOKasaHareket.isEditing())
-                for (const auto& [field, value] : typed)
-                    ADOKasaHareket.setValue(field, value);
-            RDislemTuru->setItemIndex(kind);
+            typedAgain();
         } catch (...) {
             // The first error is the one to show.
         }

@@ -78,10 +78,12 @@ private:
     void offerDescriptions(const QString& typed);
     void takeDescription(const QString& text);
     // Save steps 2 to 6: the movement whole, with its amounts and document code. Returns Tutar.
-    double saveMovement();
+    double saveMovement(int& code);   // code: the movement's key, once it has one
     // Runs posts of the movement as one transaction. When one fails, nothing of them stays in
     // the file and the movement is back in the window as typed; the error goes on to the caller.
-    void inOneTransaction(const std::function<void()>& steps);
+    // On a server whose link breaks meanwhile, the steps run again on the new link (from what
+    // was typed) unless applied says the change already took.
+    void inOneTransaction(const std::function<void()>& steps, const std::function<bool()>& applied = {});
 
     Program& m_program;
     BoxTotals m_totals;

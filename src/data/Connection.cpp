@@ -95,6 +95,7 @@ void Connection::attach(std::unique_ptr<DatabaseEngine> engine, Engine kind, con
     m_path = path;
     if (m_progress)
         m_engine->setProgressHandler(m_progress);
+    m_engine->setReconnectWatcher(m_reconnectWatcher);
 }
 
 QString Connection::translate(const QString& statement) const
@@ -196,6 +197,8 @@ void Connection::rollback()
     finishPendingReads();
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
+    else if (m_engine)
+        m_engine->forgetLostTransaction();
 }
 
 bool Connection::inTransaction() const
@@ -241,6 +244,35 @@ void Connection::setProgressHandler(std::function<void()> handler)
     m_progress = std::move(handler);
     if (m_engine)
         m_engine->setProgressHandler(m_progress);
+}
+
+void Connection::setReconnectWatcher(std::function<bool(bool)> watcher)
+{
+    m_reconnectWatcher = std::move(watcher);
+    if (m_engine)
+        m_engine->setReconnectWatcher(m_reconnectWatcher);
+}
+
+void runInTransaction(Connection& db, const std::function<void()>& steps, const LinkRetry& retry)
+{
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(db);
+            steps();
+            tx.commit();
+            return;
+        } catch (const DbError& e) {
+            const bool lost = e.kind() == DbError::Kind::LinkLost;
+            const bool unknown = e.kind() == DbError::Kind::OutcomeUnknown && retry.applied;
+            if ((!lost && !unknown) || attempt == kTries)
+                throw;
+            if (unknown && retry.applied())
+                return;
+        }
+        if (retry.beforeAgain)
+            retry.beforeAgain();
+    }
 }
 
 // ---------------------------------------------------------------- a person's statement

@@ -147,6 +147,9 @@ public:
     // Called now and then while a long statement runs (an index built on a large file), so the
     // windows can repaint; empty to stop.
     void setProgressHandler(std::function<void()> handler);
+    // Asked while a broken link to the server is made again before the next statement
+    // (trying: keep going? false gives up with DbError), then once with false when it is over.
+    void setReconnectWatcher(std::function<bool(bool trying)> watcher);
 
     // While it lives, the statements prepared and stepped on the connection are one a person
     // wrote: they may only read the book (no function that writes or copies, no ATTACH, PRAGMA,
@@ -182,6 +185,7 @@ private:
     Engine m_kind = Engine::File;
     QString m_path;
     std::function<void()> m_progress;
+    std::function<bool(bool)> m_reconnectWatcher;
     std::vector<PendingRead*> m_pendingReads;
     bool m_personRun = false;
     bool m_askingPerson = false;   // a person's statement waits on keepGoing
@@ -198,6 +202,22 @@ private:
     Connection& m_db;
     bool m_done = false;
 };
+
+// What runInTransaction does when the link to the server breaks.
+struct LinkRetry
+{
+    // Asked, on the new link, after the link broke during the COMMIT: whether the change took.
+    // Without it such a change is not run again and the error goes to the caller.
+    std::function<bool()> applied;
+    // Puts the caller's own state back as it was before the steps, before they run again.
+    std::function<void()> beforeAgain;
+};
+
+// Runs steps in one transaction. When the link to the server breaks before the COMMIT, the
+// server has dropped the whole transaction: the steps run again on the new link. When it
+// breaks during the COMMIT, the steps run again only when retry.applied says the change did
+// not take. Any other error, or a third broken link, goes to the caller.
+void runInTransaction(Connection& db, const std::function<void()>& steps, const LinkRetry& retry = {});
 
 // Runs the next slice of a reading between events, once: `scheduled` stays true until it runs.
 // While waits() says so (a person's statement running on the connection may take the window's

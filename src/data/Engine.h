@@ -79,6 +79,11 @@ public:
     virtual void autoNumberFollowsKeys(const QString& /*table*/, const QString& /*keyField*/) {}
 
     virtual void setProgressHandler(std::function<void()> handler) = 0;
+    // Asked now and then while a server's broken link is made again (trying is true; false to
+    // give up), and once with false when that is over. The file has no link.
+    virtual void setReconnectWatcher(std::function<bool(bool trying)> /*watcher*/) {}
+    // The caller rolls back a transaction whose link broke: statements may run again.
+    virtual void forgetLostTransaction() {}
     virtual sqlite3* sqliteHandle() const { return nullptr; }
 
     // From here to endPersonRun the statements prepared and stepped are a person's own: they may

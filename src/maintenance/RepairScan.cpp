@@ -183,6 +183,9 @@ Connection& RepairScan::connectionFor(const QString& path, const QString& passwo
                                                     "sunucunun yöneticisi oluşturmalıdır.").arg(address->database),
                           DbError::Kind::NoDatabase);
         }
+        // Two tills repairing at once would both add the same column: the second waits here
+        // until the first one's scan ends, then finds nothing missing.
+        ServerSchema::holdSetupLock(o->db);
         // The text columns compare by the Turkish collation, made here when the server lacks it.
         ServerSchema::ensureTurkishCollation(o->db);
         m_open.push_back(std::move(o));

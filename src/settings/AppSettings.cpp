@@ -31,6 +31,7 @@ constexpr Default kDefaults[] = {
     {AppSettings::ServerUserKey, "kasa"},
     // No built-in server password: the person who sets up the server gives one.
     {AppSettings::ServerPasswordKey, ""},
+    {AppSettings::ServerCertificateAuthorityKey, ""},
 };
 
 } // namespace
@@ -99,6 +100,7 @@ ServerAddress AppSettings::serverAddress() const
     address.database = value(ServerDatabaseKey).trimmed();
     address.user = value(ServerUserKey).trimmed();
     address.password = value(ServerPasswordKey);
+    address.certificateAuthority = value(ServerCertificateAuthorityKey).trimmed();
     return address;
 }
 
@@ -111,6 +113,7 @@ bool AppSettings::setServer(bool useServer, const ServerAddress& address)
         {ServerDatabaseKey, address.database.trimmed()},
         {ServerUserKey, address.user.trimmed()},
         {ServerPasswordKey, address.password},
+        {ServerCertificateAuthorityKey, address.certificateAuthority.trimmed()},
     };
     createPrivateFile(m_filePath);   // when the start could not make it
     makeSecretFilePrivate(m_filePath);

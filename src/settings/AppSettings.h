@@ -29,6 +29,8 @@ public:
     static constexpr const char* ServerDatabaseKey = "sunucuVeriTabani";
     static constexpr const char* ServerUserKey = "sunucuKullanici";
     static constexpr const char* ServerPasswordKey = "sunucuSifre";   // a secret like the others
+    // The file of the authority that signed the server's certificate; empty: TLS without the check.
+    static constexpr const char* ServerCertificateAuthorityKey = "sunucuSertifikaYetkilisi";
     static constexpr const char* FileEngine = "dosya";
     static constexpr const char* ServerEngine = "sunucu";
 

@@ -1,5 +1,7 @@
 #include "settings/ServerSettingsCheck.h"
 
+#include <QFileInfo>
+
 std::optional<int> parsePort(const QString& text)
 {
     bool ok = false;
@@ -23,6 +25,11 @@ std::optional<ServerSettingsProblem> checkServerSettings(const ServerSettingsTex
         return ServerSettingsProblem{Field::Database, QStringLiteral("Sunucudaki veri tabanının adını yazın.")};
     if (text.user.trimmed().isEmpty())
         return ServerSettingsProblem{Field::User, QStringLiteral("Veri tabanı sunucusunun kullanıcı adını yazın.")};
+    if (const QString authority = text.certificateAuthority.trimmed(); !authority.isEmpty() && !QFileInfo(authority).isFile())
+        return ServerSettingsProblem{Field::CertificateAuthority,
+                                     QStringLiteral("Sertifika yetkilisi dosyası bulunamadı: %1\nSunucunun sertifikasını "
+                                                    "imzalayan yetkilinin dosyasını (PEM) seçin ya da alanı boş bırakın.")
+                                         .arg(authority)};
     return std::nullopt;
 }
 
@@ -34,5 +41,6 @@ ServerAddress toServerAddress(const ServerSettingsText& text, int fallbackPort)
     address.database = text.database.trimmed();
     address.user = text.user.trimmed();
     address.password = text.password;
+    address.certificateAuthority = text.certificateAuthority.trimmed();
     return address;
 }

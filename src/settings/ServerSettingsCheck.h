@@ -1,7 +1,8 @@
 #pragma once
 
 // The shared server's settings as typed in the settings window, checked before they are kept:
-// the port must be a port, and a chosen server needs a host, a database and a user.
+// the port must be a port, a chosen server needs a host, a database and a user, and a
+// certificate authority, when one is named, must be a file that is there.
 
 #include "engines/postgres/ServerAddress.h"
 
@@ -16,11 +17,12 @@ struct ServerSettingsText
     QString database;
     QString user;
     QString password;
+    QString certificateAuthority;   // a file; empty for none
 };
 
 struct ServerSettingsProblem
 {
-    enum class Field { Host, Port, Database, User };
+    enum class Field { Host, Port, Database, User, CertificateAuthority };
     Field field;
     QString message;   // Turkish, names the field
 };

@@ -300,6 +300,7 @@ void TFrmAyarlar::BTNUygulaClick()
         QLineEdit* field = problem->field == Field::Port       ? EdtSunucuPort
                            : problem->field == Field::Database ? EdtSunucuVeriTabani
                            : problem->field == Field::User     ? EdtSunucuKullanici
+                           : problem->field == Field::CertificateAuthority ? EdtSunucuSertifika
                                                                : EdtSunucuAdresi;
         JvPageList1->setCurrentWidget(PGVeriTabani);
         field->setFocus();
@@ -322,7 +323,8 @@ void TFrmAyarlar::BTNUygulaClick()
 ServerSettingsText TFrmAyarlar::serverSettings() const
 {
     return {RGVeriTabaniMotoru->itemIndex() == 1, EdtSunucuAdresi->text(), EdtSunucuPort->text(),
-            EdtSunucuVeriTabani->text(), EdtSunucuKullanici->text(), EdtSunucuSifre->text()};
+            EdtSunucuVeriTabani->text(), EdtSunucuKullanici->text(), EdtSunucuSifre->text(),
+            EdtSunucuSertifika->text()};
 }
 
 void TFrmAyarlar::showServerSettings(bool useServer, const ServerAddress& address)
@@ -333,13 +335,14 @@ void TFrmAyarlar::showServerSettings(bool useServer, const ServerAddress& addres
     EdtSunucuVeriTabani->setText(address.database);
     EdtSunucuKullanici->setText(address.user);
     EdtSunucuSifre->setText(address.password);
+    EdtSunucuSertifika->setText(address.certificateAuthority);
     enableServerFields();
 }
 
 void TFrmAyarlar::enableServerFields()
 {
     const bool server = RGVeriTabaniMotoru->itemIndex() == 1;
-    for (QLineEdit* edit : {EdtSunucuAdresi, EdtSunucuPort, EdtSunucuVeriTabani, EdtSunucuKullanici, EdtSunucuSifre})
+    for (QLineEdit* edit : {EdtSunucuAdresi, EdtSunucuPort, EdtSunucuVeriTabani, EdtSunucuKullanici, EdtSunucuSifre, EdtSunucuSertifika})
         edit->setEnabled(server);
 }
 

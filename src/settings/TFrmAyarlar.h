@@ -165,6 +165,7 @@ public:
     QLineEdit* EdtSunucuVeriTabani = nullptr;
     QLineEdit* EdtSunucuKullanici = nullptr;
     QLineEdit* EdtSunucuSifre = nullptr;         // never shown in the clear
+    QLineEdit* EdtSunucuSertifika = nullptr;     // the server's certificate authority (a file)
 
     // Warnings.
     QCheckBox* CbVadeliHareketUyar = nullptr;

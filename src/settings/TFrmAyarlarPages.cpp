@@ -397,6 +397,8 @@ QWidget* TFrmAyarlar::buildDatabasePage()
     EdtSunucuKullanici = named<QLineEdit>("EdtSunucuKullanici");
     EdtSunucuSifre = named<QLineEdit>("EdtSunucuSifre");
     EdtSunucuSifre->setEchoMode(QLineEdit::Password);
+    EdtSunucuSertifika = named<QLineEdit>("EdtSunucuSertifika");
+    EdtSunucuSertifika->setPlaceholderText(QStringLiteral("Boş: bağlantı şifreli, sunucunun kimliği denetlenmez"));
     auto* hostAndPort = new QHBoxLayout;
     hostAndPort->addWidget(EdtSunucuAdresi, 1);
     hostAndPort->addWidget(new QLabel(QStringLiteral("Port")));
@@ -406,6 +408,7 @@ QWidget* TFrmAyarlar::buildDatabasePage()
     server->addRow(QStringLiteral("Veri Tabanı"), EdtSunucuVeriTabani);
     server->addRow(QStringLiteral("Kullanıcı"), EdtSunucuKullanici);
     server->addRow(QStringLiteral("Şifre"), EdtSunucuSifre);
+    server->addRow(QStringLiteral("Sertifika Yetkilisi (CA)"), EdtSunucuSertifika);
     add(layout, server);
     return page;
 }

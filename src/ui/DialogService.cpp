@@ -82,6 +82,24 @@ public:
         box.exec();
     }
 
+    void error(QWidget* parent, const QString& text, const QString& details, const QString& caption) override
+    {
+        QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+                        QMessageBox::Ok, parent);
+        if (!details.isEmpty()) {
+            box.setDetailedText(details);
+            // The box's own button says "Show Details..."; it is named in Turkish, also after each press.
+            for (QAbstractButton* button : box.buttons()) {
+                if (box.buttonRole(button) != QMessageBox::ActionRole)
+                    continue;
+                button->setText(QStringLiteral("Ayrıntılar…"));
+                QObject::connect(button, &QAbstractButton::clicked, button,
+                                 [button] { button->setText(QStringLiteral("Ayrıntılar…")); });
+            }
+        }
+        box.exec();
+    }
+
     bool question(QWidget* parent, const QString& text, const QString& caption, Icon icon) override
     {
         QMessageBox box(toQt(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
@@ -121,6 +139,11 @@ public:
 DialogService* g_installed = nullptr;
 
 } // namespace
+
+void DialogService::error(QWidget* parent, const QString& text, const QString&, const QString& caption)
+{
+    message(parent, text, caption, Icon::Error);
+}
 
 std::unique_ptr<WorkProgress> DialogService::startWork(QWidget* parent, const QString& text)
 {

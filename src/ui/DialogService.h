@@ -31,6 +31,9 @@ public:
     // A message with an OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& caption = QString(),
                          Icon icon = Icon::Information) = 0;
+    // An error with an OK button; the technical words, when there are any, in a details area
+    // the person may open. By default the text alone as a message.
+    virtual void error(QWidget* parent, const QString& text, const QString& details, const QString& caption);
     // A question with the buttons Yes and No; true only for Yes.
     virtual bool question(QWidget* parent, const QString& text, const QString& caption,
                           Icon icon = Icon::Question) = 0;

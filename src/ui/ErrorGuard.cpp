@@ -8,17 +8,18 @@
 
 bool guarded(QWidget* parent, const std::function<void()>& handler)
 {
-    QString text;
+    QString text, details;
     try {
         handler();
         return true;
     } catch (const DbError& e) {
         text = e.text();
+        details = e.details();
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
         text = QStringLiteral("Beklenmeyen bir hata oluştu.");
     }
-    dialogs().message(parent, text, QStringLiteral("Hata"), DialogService::Icon::Error);
+    dialogs().error(parent, text, details, QStringLiteral("Hata"));
     return false;
 }

@@ -108,6 +108,54 @@ quint32 weight(char32_t c)
     return c < kTabled ? weightTable()[c] : computeWeight(c, false);
 }
 
+// Characters the Unicode collation reads as two or more: æ as "ae", œ as "oe" and ß as "ss",
+// each after those letters (an accent-like mark on the second), and a fraction as its digits
+// (½ as "1⁄2", the same text at the collation's level).
+bool expands(char32_t c)
+{
+    switch (c) {
+    case U'æ': case U'Æ': case U'œ': case U'Œ': case U'ß': case U'ẞ': return true;
+    default: return c >= 0xBC && QChar::decompositionTag(c) == QChar::Fraction;
+    }
+}
+
+void appendWeights(char32_t c, std::vector<quint32>& out)
+{
+    if (!expands(c)) {
+        out.push_back(weight(c));
+        return;
+    }
+    const char32_t lower = fold(c);
+    const char32_t pair = lower == U'æ' ? U'a' : lower == U'œ' ? U'o' : lower == U'ß' || c == U'ẞ' ? U's' : 0;
+    if (pair) {
+        const char32_t second = pair == U's' ? U's' : U'e';
+        out.push_back(weight(pair));
+        out.push_back(weight(second) | quint32(std::size(kAccentOrder) + 2));
+        return;
+    }
+    for (const QChar part : QChar::decomposition(c))
+        out.push_back(weight(part.unicode()));
+}
+
+// Texts from where they first differ in a character that expands: both read as weights.
+template <typename Text>
+int compareExpanded(Text a, Text b, int accent)
+{
+    std::vector<quint32> wa, wb;
+    while (!a.atEnd())
+        appendWeights(a.next(), wa);
+    while (!b.atEnd())
+        appendWeights(b.next(), wb);
+    const size_t n = std::min(wa.size(), wb.size());
+    for (size_t i = 0; i < n; ++i) {
+        if ((wa[i] >> 8) != (wb[i] >> 8))
+            return wa[i] < wb[i] ? -1 : 1;
+        if (accent == 0 && wa[i] != wb[i])
+            accent = wa[i] < wb[i] ? -1 : 1;
+    }
+    return wa.size() == wb.size() ? accent : (wa.size() < wb.size() ? -1 : 1);
+}
+
 // The order of two differing characters: by primary weight, or else (0) with the accents'
 // order kept in accent for the end.
 int orderOf(char32_t a, char32_t b, int& accent)
@@ -259,6 +307,8 @@ int compare(std::u32string_view a, std::u32string_view b)
     for (size_t i = 0; i < n; ++i) {
         if (a[i] == b[i])
             continue;
+        if (expands(a[i]) || expands(b[i]))
+            return compareExpanded(U32Cursor{a, i}, U32Cursor{b, i}, accent);
         if (const int order = orderOf(a[i], b[i], accent))
             return order;
     }
@@ -296,10 +346,14 @@ int compareUtf8(const char* a, int aLength, const char* b, int bLength)
             ++pb;
             continue;
         }
+        const auto* atA = pa;
+        const auto* atB = pb;
         const char32_t ca = nextUtf8(pa, endA);
         const char32_t cb = nextUtf8(pb, endB);
         if (ca == cb)
             continue;
+        if (expands(ca) || expands(cb))
+            return compareExpanded(Utf8Cursor{atA, endA}, Utf8Cursor{atB, endB}, accent);
         if (const int order = orderOf(ca, cb, accent))
             return order;
     }

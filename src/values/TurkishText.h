@@ -8,6 +8,8 @@
 // order is a b c ç d e f g ğ h ı i j k l m n o ö p (q) r s ş t u ü v (w x) y z.
 // Blanks and punctuation come first, then digits, then letters; an accented letter sorts with
 // its letter and only the accents of otherwise equal texts decide (kar < kâr < karpuz).
+// As in the Unicode collation, æ, œ and ß read as "ae", "oe" and "ss" (each just after those:
+// ae < æ < af), and a fraction as its digits (½ as "1⁄2", equal to it).
 // The database's comparisons and the grids' sorting both use these, so their orders agree, and
 // they agree with the Turkish collation a shared book uses on a PostgreSQL server.
 namespace TurkishText {

@@ -239,3 +239,91 @@ TEST(BookCopy, ServerSummingInPartsStillMatches)
     EXPECT_NO_THROW(BookCopy::copy(source.db, server.db));
     EXPECT_EQ(tableRows(server.db, *Schema::table(QStringLiteral("KasaHareket"))).size(), 20001);
 }
+
+// A target holding anything but the two boxes a first start seeds is refused, naming what it
+// holds, and left as it was: the copy would otherwise delete the target's own rows.
+TEST(BookCopy, RefusesATargetHoldingMoreThanTheSeed)
+{
+    TempDatabase source;
+    ServerBook server;
+    SKIP_WITHOUT_TEST_SERVER(server.scratch);
+    fillFileBook(source);
+    server.open();
+
+    struct Case { const char* change; const char* undo; const char* named; };
+    const Case cases[] = {
+        {"INSERT INTO KasaTanim (KasaAdi) VALUES ('DEPO KASASI')", "DELETE FROM KasaTanim WHERE KasaAdi='DEPO KASASI'",
+         "\"DEPO KASASI\" kasası var"},
+        {"INSERT INTO Yazdir (FrmID, Baslik) VALUES (1, 'Şablon')", "DELETE FROM Yazdir", "yazdırma şablonları var (1 satır)"},
+        {"UPDATE KasaTanim SET Yetkili='Ayşe' WHERE KasaAdi='MERKEZ KASA'", "UPDATE KasaTanim SET Yetkili=NULL",
+         "\"MERKEZ KASA\" kasası değiştirilmiş"},
+        {"INSERT INTO KasaTanim (KasaAdi) VALUES ('ŞUBE KASA')", "DELETE FROM KasaTanim WHERE KasaKodu>2",
+         "\"ŞUBE KASA\" kasası değiştirilmiş ya da iki kez var"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        server.db.execute(QString::fromUtf8(c.change));
+        const QStringList before = wholeBook(server.db);
+        try {
+            BookCopy::copy(source.db, server.db);
+            ADD_FAILURE() << "copied over the target's own rows";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.named))) << qPrintable(e.text());
+        }
+        EXPECT_EQ(wholeBook(server.db), before);
+        server.db.execute(QString::fromUtf8(c.undo));
+    }
+    // The seed alone gives way to the copy.
+    EXPECT_NO_THROW(BookCopy::copy(source.db, server.db));
+}
+
+// A text the server would cut at its NUL character is refused, and nothing of the copy is kept.
+TEST(BookCopy, ATextWithANulCharacterIsRefusedOnTheServer)
+{
+    ServerBook server;
+    SKIP_WITHOUT_TEST_SERVER(server.scratch);
+    // The file keeps the text whole; the suites' own books are on the server in this run.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kasa.data"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(programCashFile());
+    file.close();
+    Connection source;
+    source.open(path, AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
+    source.execute(QStringLiteral("INSERT INTO KasaTanim (KasaAdi) VALUES ('MERKEZ KASA')"));
+    source.execute(QStringLiteral("INSERT INTO KasaHareket (KasaKodu, Tarih, Aciklama, Giren, Cikan) VALUES (1, '2024-01-02', ?1, 10, 0)"),
+                   {QString::fromUtf8("önce\0sonra", 11)});
+    ASSERT_EQ(source.scalar(QStringLiteral("SELECT length(CAST(Aciklama AS BLOB)) FROM KasaHareket")).toInt(), 11);
+    server.open();
+    const QStringList before = wholeBook(server.db);
+    try {
+        BookCopy::copy(source, server.db);
+        ADD_FAILURE() << "a text cut short was reported copied";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("NUL"))) << qPrintable(e.text());
+    }
+    EXPECT_EQ(wholeBook(server.db), before);
+}
+
+// The check after the copy reads every value back: a value changed on the way (here by the
+// server itself, rows and sums still the same) undoes the copy.
+TEST(BookCopy, AValueChangedOnTheWayUndoesTheCopy)
+{
+    TempDatabase source;
+    ServerBook server;
+    SKIP_WITHOUT_TEST_SERVER(server.scratch);
+    fillFileBook(source);
+    server.open();
+    const QStringList before = wholeBook(server.db);
+    server.db.execute(QStringLiteral("CREATE FUNCTION kesik() RETURNS trigger LANGUAGE plpgsql AS "
+                                     "'BEGIN NEW.\"Aciklama\" := left(NEW.\"Aciklama\", 4); RETURN NEW; END'"));
+    server.db.execute(QStringLiteral("CREATE TRIGGER kesik BEFORE INSERT ON \"KasaHareket\" FOR EACH ROW EXECUTE FUNCTION kesik()"));
+    try {
+        BookCopy::copy(source.db, server.db);
+        ADD_FAILURE() << "a changed value was reported copied";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Aciklama değeri"))) << qPrintable(e.text());
+    }
+    EXPECT_EQ(wholeBook(server.db), before);
+}

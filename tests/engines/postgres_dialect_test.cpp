@@ -121,6 +121,21 @@ TEST(PostgresDialect, NumbersParametersOutsideTextsAndNames)
     }
 }
 
+// ?0 once wrote names[-1] and a huge number grew the list to gigabytes: both are refused.
+TEST(PostgresDialect, RefusesParameterNumbersOutsideTheServersRange)
+{
+    for (const char* sql : {"where KasaHareketKodu = ?0", "where a = ?65536", "where a = ?999999999",
+                            "where a = ?99999999999999999999"}) {
+        try {
+            PostgresDialect::numberParameters(QString::fromUtf8(sql));
+            ADD_FAILURE() << "accepted " << sql;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("?1 ile ?65535"))) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(PostgresDialect::numberParameters(QStringLiteral("where a = ?65535")).names.size(), 65535);
+}
+
 TEST(PostgresDialect, CanonicalNamesQuoteStoredSpelling)
 {
     const QHash<QString, QString> book = {

@@ -20,6 +20,7 @@ const char* const kNames[] = {
     "zeytinyağı", "Zeytin", "x:y", "hâlâ", "hala", "Hale", "qatar", "Washington", "xenon", "yıl",
     "Îmaj", "îmaj", "İÇ", "iç", "IÇ", "ıç", "Ağaç", "AĞAÇ", "ağaç ", "a b", "ab", "a-b", "a.b", "Ürün 2", "ürün 10",
     "€ 5", "₺ 10", "$ 3", "° derece", "élan", "Éclair", "eclair", "naïve", "Øre", "Ñandu", "ñ", "Straße",
+    "½", "1/2", "1⁄2", "11", "¼", "æ", "Æ", "ae", "aea", "æa", "aeb", "af", "œ", "oe", "of", "ß", "ss", "st",
 };
 
 // The program's column spelling, as the server stores it.

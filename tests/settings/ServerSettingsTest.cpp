@@ -68,6 +68,7 @@ TEST(ServerSettingsFile, WhatIsKeptIsReadBackWordForWord)
     address.database = QStringLiteral("kasa_defteri");
     address.user = QStringLiteral("şube kullanıcı");
     address.password = QStringLiteral("a'b\\c d=e;#f \"ğ\"");   // ini and libpq specials
+    address.certificateAuthority = QStringLiteral("/etc/kasa/şube ca.pem");
     ASSERT_TRUE(settings.setServer(true, address));
 
     const AppSettings again(dir.filePath(QStringLiteral("Ini")));
@@ -78,6 +79,7 @@ TEST(ServerSettingsFile, WhatIsKeptIsReadBackWordForWord)
     EXPECT_EQ(read.database, address.database);
     EXPECT_EQ(read.user, address.user);
     EXPECT_EQ(read.password, address.password);
+    EXPECT_EQ(read.certificateAuthority, address.certificateAuthority);
     // The other secrets are untouched.
     EXPECT_EQ(again.databasePassword(), AppSettings::defaultValue(AppSettings::DatabasePasswordKey));
 
@@ -105,7 +107,7 @@ TEST(ServerSettingsCheck, WhatIsTypedIsCheckedOnlyWhenTheServerIsChosen)
     };
     for (const Case& c : cases) {
         const ServerSettingsText text{c.server, QString::fromUtf8(c.host), QString::fromUtf8(c.port),
-                                      QString::fromUtf8(c.db), QString::fromUtf8(c.user), QString()};
+                                      QString::fromUtf8(c.db), QString::fromUtf8(c.user), QString(), QString()};
         const auto problem = checkServerSettings(text);
         ASSERT_EQ(problem.has_value(), c.problem.has_value()) << c.host << " " << c.port;
         if (problem) {
@@ -113,8 +115,27 @@ TEST(ServerSettingsCheck, WhatIsTypedIsCheckedOnlyWhenTheServerIsChosen)
             EXPECT_FALSE(problem->message.isEmpty());
         }
     }
-    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p "}, 7000).port, 7000);
-    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p "}, 7000).password, " p ");   // a password is as typed
+    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p ", ""}, 7000).port, 7000);
+    EXPECT_EQ(toServerAddress({true, "h", "1", "d", "u", "p", " /etc/ca.pem "}, 7000).certificateAuthority, "/etc/ca.pem");
+    EXPECT_EQ(toServerAddress({true, " h ", "x", " d ", " u ", " p ", ""}, 7000).password, " p ");   // a password is as typed
+}
+
+// A certificate authority named in the settings must be a file that is there; empty is none.
+TEST(ServerSettingsCheck, TheCertificateAuthorityMustBeAFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ca.pem"));
+    QFile(file).open(QIODevice::WriteOnly);
+    struct Case { QString authority; bool problem; };
+    const Case cases[] = {{QString(), false}, {QStringLiteral("  "), false}, {file, false}, {QStringLiteral(" ") + file, false},
+                          {dir.filePath(QStringLiteral("yok.pem")), true}, {dir.path(), true}};
+    for (const Case& c : cases) {
+        const auto problem = checkServerSettings({true, "sunucu", "5432", "kasa", "kasa", "", c.authority});
+        ASSERT_EQ(problem.has_value(), c.problem) << c.authority.toStdString();
+        if (problem) {
+            EXPECT_EQ(problem->field, ServerSettingsProblem::Field::CertificateAuthority);
+        }
+    }
 }
 
 struct ServerSettingsWindow : CashFixture
@@ -168,6 +189,7 @@ TEST_F(ServerSettingsWindow, ApplyKeepsTheServerSettingsAndSaysTheyHoldFromTheNe
         typeInto(w.EdtSunucuVeriTabani, QStringLiteral("sube"));
         typeInto(w.EdtSunucuKullanici, QStringLiteral("kasiyer"));
         typeInto(w.EdtSunucuSifre, QStringLiteral("Çok'gizli"));
+        typeInto(w.EdtSunucuSertifika, QStringLiteral(KASA_BUILD_DIR "/frmayar.data"));
         w.BTNUygulaClick();
     });
     EXPECT_EQ(result, QDialog::Accepted);
@@ -176,6 +198,7 @@ TEST_F(ServerSettingsWindow, ApplyKeepsTheServerSettingsAndSaysTheyHoldFromTheNe
     EXPECT_EQ(address.display(), "kasa-sunucu:6432/sube");
     EXPECT_EQ(address.user, "kasiyer");
     EXPECT_EQ(address.password, "Çok'gizli");
+    EXPECT_EQ(address.certificateAuthority, QStringLiteral(KASA_BUILD_DIR "/frmayar.data"));
     // The book open now stays the file's; the person is told once, and never sees the password.
     ASSERT_EQ(dialogs.texts().size(), 2);   // the settings window itself, then the notice
     EXPECT_TRUE(dialogs.texts().last().contains("bir sonraki açılışında"));

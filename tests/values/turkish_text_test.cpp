@@ -36,6 +36,24 @@ TEST(TurkishText, ComparesWithoutCaseInAlphabetOrder)
         {"a\u00a0b", "a b", 0},     // a no-break space is a blank
         {"Şube çek", "Şube ödeme", -1},   // letters sharing their first byte: ç C3 A7, ö C3 B6
         {"Şube ödeme", "ŞUBE ÖDEME", 0},
+        // As the server's ICU collation reads them: æ, œ and ß as two letters (just after
+        // those), a fraction as its digits.
+        {"a", "æ", -1},
+        {"ae", "æ", -1},
+        {"æ", "Æ", 0},
+        {"æ", "az", -1},
+        {"aea", "æa", -1},
+        {"æa", "aeb", -1},
+        {"oe", "œ", -1},
+        {"œ", "oz", -1},
+        {"Œ", "ö", -1},
+        {"ss", "ß", -1},
+        {"ß", "st", -1},
+        {"1/2", "½", -1},
+        {"½", "1⁄2", 0},
+        {"½", "11", -1},
+        {"½", "⅓", -1},
+        {"¼", "2", -1},
     };
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
@@ -51,7 +69,8 @@ TEST(TurkishText, ComparesWithoutCaseInAlphabetOrder)
 // as comparing their characters, also for texts cut inside a character or not valid UTF-8.
 TEST(TurkishText, StoredTextsCompareAsTheirCharacters)
 {
-    const char* pieces[] = {"a", "A", "ş", "Ş", "ç", "ö", "ü", "ı", "İ", "â", " ", "1", "\xC3", "\xA7", "\xE2\x82", "\xF0\x9F\x98\x80"};
+    const char* pieces[] = {"a", "A", "ş", "Ş", "ç", "ö", "ü", "ı", "İ", "â", " ", "1", "\xC3", "\xA7", "\xE2\x82", "\xF0\x9F\x98\x80",
+                            "e", "æ", "Œ", "ß", "s", "½", "2", "⁄"};
     quint32 seed = 12345;
     const auto pick = [&](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 16) % quint32(n)); };
     const auto text = [&](int length) {

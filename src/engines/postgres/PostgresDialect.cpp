@@ -1,5 +1,6 @@
 #include "engines/postgres/PostgresDialect.h"
 
+#include "data/DbError.h"
 #include "data/ServerCollation.h"
 
 namespace PostgresDialect {
@@ -128,6 +129,11 @@ NumberedStatement numberParameters(const QString& sql)
     QHash<QString, int> numbers;
     int highest = 0;
     auto use = [&](int number, const QString& name) {
+        // A number outside 1…limit is refused as the file refuses it: it would index names[-1]
+        // or grow the list to the number given.
+        if (number < 1 || number > kMostParameters)
+            throw DbError(QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1\nParametre numarası ?1 ile ?%2 arasında olmalı.")
+                              .arg(sql.trimmed()).arg(kMostParameters));
         highest = std::max(highest, number);
         while (result.names.size() < number)
             result.names.append(QString());
@@ -157,6 +163,7 @@ NumberedStatement numberParameters(const QString& sql)
             int j = i + 1;
             while (j < n && sql[j].isDigit())
                 ++j;
+            // Too many digits for an int reads as 0, and is refused with it.
             use(j > i + 1 ? sql.mid(i + 1, j - i - 1).toInt() : highest + 1, QString());
             i = j;
         } else if (isNameChar(c)) { // a whole word or number: "a?b" is no parameter

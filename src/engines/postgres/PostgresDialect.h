@@ -28,9 +28,13 @@ struct NumberedStatement
     QString sql;        // ?1, ?2 … and :name written as $1, $2 …
     QStringList names;  // names[k] is the name of $(k+1) without ':'; empty for ?N and ?
 };
+// The most parameters one statement of the server may have.
+constexpr int kMostParameters = 65535;
+
 // Numbers the parameters as SQLite does: ?N is $N, ? the next free number, and each :name the
 // next free number at its first use and the same number after (":ara" twice → $1 twice).
-// Texts, quoted names, comments and :: casts are left alone.
+// Texts, quoted names, comments and :: casts are left alone. A number outside 1…kMostParameters
+// throws DbError.
 NumberedStatement numberParameters(const QString& sql);
 
 // Rewrites every bare or quoted name found in book (lower-case name → stored spelling) into its

@@ -6,6 +6,7 @@
 #include "engines/postgres/ServerAddress.h"
 #include "data/SqlText.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <libpq-fe.h>
 #include <poll.h>
@@ -30,7 +31,18 @@ QString serverText(const PGresult* result, PGconn* conn)
     return QString::fromUtf8(text).trimmed();
 }
 
-[[noreturn]] void fail(const PGresult* result, PGconn* conn, const QString& lead)
+// A statement as the details of an error show it: a long one (the copy's inserts of many rows
+// and their values) only by its length.
+QString statementDetails(const QString& statement)
+{
+    constexpr int kLongest = 400;
+    const QString text = statement.trimmed();
+    return text.size() <= kLongest ? text : QStringLiteral("(%1 karakterlik SQL cümlesi)").arg(text.size());
+}
+
+// The words of a failure: the person's statement, when one is given and short, stays in the text
+// after the lead, as the file shows it; the engine's words follow.
+[[noreturn]] void fail(const PGresult* result, PGconn* conn, const QString& lead, const QString& statement = QString())
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QByteArray code = state ? QByteArray(state) : QByteArray();
@@ -41,7 +53,38 @@ QString serverText(const PGresult* result, PGconn* conn)
         kind = DbError::Kind::Syntax;
     else if (code.startsWith("08") || PQstatus(conn) == CONNECTION_BAD)
         kind = DbError::Kind::ServerUnreachable;
-    throw DbError(lead + QStringLiteral("\n") + serverText(result, conn), kind);
+    const QString words = serverText(result, conn);
+    const QString shown = statementDetails(statement);
+    const QString details = statement.isEmpty() ? words : words + QStringLiteral("\n\n") + shown;
+    // A link that broke says so in the person's words; libpq's own are for the details.
+    if (kind == DbError::Kind::ServerUnreachable)
+        throw DbError(QStringLiteral("Veri tabanı sunucusu yanıt vermiyor; işlem yapılamadı. Sunucunun çalıştığını ve "
+                                     "ağ bağlantısını denetleyip yeniden deneyin."), kind, details);
+    throw DbError(lead + (statement.isEmpty() ? QString() : QStringLiteral("\n") + shown) + QStringLiteral("\n") + words, kind, details);
+}
+
+bool isSelect(const QString& sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch();
+}
+
+DbError reconnectStopped()
+{
+    return DbError(QStringLiteral("Sunucuya yeniden bağlanma durduruldu; işlem yapılamadı."), DbError::Kind::ServerUnreachable);
+}
+
+DbError linkLost()
+{
+    return DbError(QStringLiteral("Sunucuyla bağlantı koptu; işlem kaydedilmedi."), DbError::Kind::LinkLost);
+}
+
+// The server's texts end at a NUL character: such a text would be stored cut short.
+void refuseNul(const QByteArray& text)
+{
+    if (text.contains('\0'))
+        throw DbError(QStringLiteral("Bir metinde sunucunun saklayamadığı bir NUL karakteri (\\0) var; metin kesilmesin "
+                                     "diye kaydedilmedi. Bu karakteri metinden çıkarıp yeniden deneyin."));
 }
 
 bool okStatus(const PGresult* r)
@@ -139,7 +182,7 @@ public:
         case StoredValue::Null: slot.reset(); break;
         case StoredValue::Integer: slot = QByteArray::number(value.integer); break;
         case StoredValue::Real: slot = QByteArray::number(value.real, 'g', 17); break;
-        case StoredValue::Text: slot = value.text; break;
+        case StoredValue::Text: refuseNul(value.text); slot = value.text; break;
         }
     }
 
@@ -232,10 +275,10 @@ private:
         std::vector<const char*> values;
         for (const auto& v : m_values)
             values.push_back(v ? v->constData() : nullptr);
-        m_result.reset(m_engine.execute(m_sql, values));
+        m_result.reset(m_engine.execute(m_sql, values, m_readOnly));
         if (!okStatus(m_result.get())) {
             Result failed = std::move(m_result);
-            fail(failed.get(), conn, QStringLiteral("Veri tabanı işlemi başarısız oldu.\n%1").arg(m_original.trimmed()));
+            fail(failed.get(), conn, QStringLiteral("Veri tabanı işlemi başarısız oldu."), m_original);
         }
         std::optional<qint64> key;
         if (m_returnsKey && PQntuples(m_result.get()) == 1 && !PQgetisnull(m_result.get(), 0, 0))
@@ -254,26 +297,26 @@ private:
             return m_result.get();
         }
         if (!m_description) {
+            m_engine.ensureLink();
             PGconn* conn = m_engine.connection();
-            const QString failure = QStringLiteral("SQL cümlesi çalıştırılamadı:\n%1").arg(m_original.trimmed());
+            const QString failure = QStringLiteral("SQL cümlesi çalıştırılamadı:");
             // A select is described in one round trip: run with no row wanted, with the values
             // bound so far; the server still names each column's table and type.
-            static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
-            if (select.match(QString::fromUtf8(m_sql.left(64))).hasMatch()) {
+            if (isSelect(QString::fromUtf8(m_sql.left(64)))) {
                 const QByteArray empty = "SELECT * FROM (" + m_sql + "\n) AS described LIMIT 0";
                 std::vector<const char*> values;
                 for (const auto& v : m_values)
                     values.push_back(v ? v->constData() : nullptr);
-                m_description.reset(m_engine.execute(empty, values));
+                m_description.reset(m_engine.execute(empty, values, true));
             } else {
                 Result prepared(PQprepare(conn, "", m_sql.constData(), 0, nullptr));
                 if (!okStatus(prepared.get()))
-                    fail(prepared.get(), conn, failure);
+                    fail(prepared.get(), conn, failure, m_original);
                 m_description.reset(PQdescribePrepared(conn, ""));
             }
             if (!okStatus(m_description.get())) {
                 Result failed = std::move(m_description);
-                fail(failed.get(), conn, failure);
+                fail(failed.get(), conn, failure, m_original);
             }
         }
         return m_description.get();
@@ -306,14 +349,21 @@ PostgresEngine::PostgresEngine(const ServerAddress& address)
         const QString where = address.display();
         if (text.contains(QLatin1String("password authentication failed")) || text.contains(QLatin1String("no password supplied"))
             || text.contains(QLatin1String("role \"")))
-            throw DbError(QStringLiteral("Veri tabanı sunucusu kullanıcı adını ya da şifreyi kabul etmedi (%1).\n%2").arg(where, text),
-                          DbError::Kind::LoginFailed);
+            throw DbError(QStringLiteral("Veri tabanı sunucusu kullanıcı adını ya da şifreyi kabul etmedi (%1). Ayarlardaki "
+                                         "kullanıcı adını ve şifreyi denetleyin.").arg(where),
+                          DbError::Kind::LoginFailed, text);
         if (text.contains(QLatin1String("database \"")) && text.contains(QLatin1String("does not exist")))
-            throw DbError(QStringLiteral("Veri tabanı sunucusunda \"%1\" veri tabanı yok (%2).\n%3").arg(address.database, where, text),
-                          DbError::Kind::NoDatabase);
-        throw DbError(QStringLiteral("Veri tabanı sunucusuna bağlanılamadı (%1).\n%2").arg(where, text),
-                      DbError::Kind::ServerUnreachable);
+            throw DbError(QStringLiteral("Veri tabanı sunucusunda \"%1\" veri tabanı yok (%2).").arg(address.database, where),
+                          DbError::Kind::NoDatabase, text);
+        throw DbError(QStringLiteral("Veri tabanı sunucusuna bağlanılamadı (%1): sunucu yanıt vermiyor. Sunucunun "
+                                     "çalıştığını, adresini ve ağ bağlantısını denetleyin.").arg(where),
+                      DbError::Kind::ServerUnreachable, text);
     }
+    startSession();
+}
+
+void PostgresEngine::startSession()
+{
     // Notices are not for the person at the till.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     // Texts are quoted the standard way whatever the server's own setting: a typed value can
@@ -321,6 +371,77 @@ PostgresEngine::PostgresEngine(const ServerAddress& address)
     for (const QString& setting : PostgresDialect::sessionSettings())
         run(m_conn, setting.toUtf8().constData());
     run(m_conn, "SET extra_float_digits TO 1");
+}
+
+void PostgresEngine::ensureLink()
+{
+    if (m_broken || PQstatus(m_conn) != CONNECTION_OK)
+        reconnect();
+}
+
+bool PostgresEngine::linkBroke(const PGresult* result)
+{
+    // The server ending the session (a restart, an administrator) says so before libpq sees
+    // the socket close.
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray code = state ? QByteArray(state) : QByteArray();
+    if (PQstatus(m_conn) != CONNECTION_OK || code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03")
+        m_broken = true;
+    return m_broken;
+}
+
+bool PostgresEngine::resetOnce(int withinMs)
+{
+    if (!PQresetStart(m_conn))
+        return false;
+    QElapsedTimer spent;
+    spent.start();
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(m_conn), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (socket.fd < 0 || spent.elapsed() > withinMs)
+            return false;
+        if (poll(&socket, 1, 50) > 0)
+            status = PQresetPoll(m_conn);
+        if (!watch(true))
+            throw reconnectStopped();
+    }
+    return status == PGRES_POLLING_OK;
+}
+
+void PostgresEngine::reconnect()
+{
+    // A server restarting takes a few seconds; one that stays away is given up after a while.
+    constexpr int kGiveUpMs = 60'000;
+    QElapsedTimer spent;
+    spent.start();
+    int pause = 100;
+    try {
+        while (!resetOnce(5'000)) {
+            if (spent.elapsed() > kGiveUpMs)
+                throw DbError(QStringLiteral("Veri tabanı sunucusu yanıt vermiyor; bağlantı yeniden kurulamadı. Sunucunun "
+                                             "çalıştığını ve ağ bağlantısını denetleyip yeniden deneyin."),
+                              DbError::Kind::ServerUnreachable, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+            for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < pause;) {
+                if (!waited.isValid())
+                    waited.start();
+                if (!watch(true))
+                    throw reconnectStopped();
+                poll(nullptr, 0, 50);
+            }
+            pause = std::min(pause * 2, 2'000);
+        }
+        watch(false);
+    } catch (...) {
+        watch(false);
+        throw;
+    }
+    m_broken = false;
+    // A new session: its settings again, the names read again, and a person's run stays read-only.
+    startSession();
+    m_bookRead = false;
+    if (m_personTransaction)
+        run(m_conn, personBegin().constData());
 }
 
 PostgresEngine::~PostgresEngine()
@@ -356,9 +477,15 @@ void PostgresEngine::beginPersonRun(std::function<bool()> keepGoing, int timeout
     // A select may still call a function that writes: the server itself keeps the run read-only.
     // The time-out is the server's, so a till that is killed leaves nothing running there; both
     // go in the one round trip that begins the transaction.
+    ensureLink();
     m_personTransaction = !inTransaction();
     if (m_personTransaction)
-        run(m_conn, QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1").arg(timeoutMs).toUtf8().constData());
+        run(m_conn, personBegin().constData());
+}
+
+QByteArray PostgresEngine::personBegin() const
+{
+    return QByteArrayLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = ") + QByteArray::number(m_timeoutMs);
 }
 
 void PostgresEngine::endPersonRun()
@@ -368,13 +495,35 @@ void PostgresEngine::endPersonRun()
         Result(PQexec(m_conn, "ROLLBACK"));
 }
 
-PGresult* PostgresEngine::execute(const QByteArray& sql, const std::vector<const char*>& values)
+PGresult* PostgresEngine::execute(const QByteArray& sql, const std::vector<const char*>& values, bool reading)
 {
-    if (!m_keepGoing)
-        return PQexecParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
-        fail(nullptr, m_conn, QStringLiteral("Veri tabanı işlemi başarısız oldu."));
-    return awaitPersonResult();
+    const auto is = [&sql](const char* word) { return sql.trimmed().compare(word, Qt::CaseInsensitive) == 0; };
+    if (m_lostTransaction && !is("BEGIN"))
+        throw linkLost();
+    m_lostTransaction = false;
+    ensureLink();
+    const bool inside = inTransaction();
+    const auto once = [&]() -> PGresult* {
+        if (!m_keepGoing)
+            return PQexecParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+            return nullptr;
+        return awaitPersonResult();
+    };
+    PGresult* result = once();
+    // The status is libpq's own, kept on this side: a sound link costs no round trip.
+    if (okStatus(result) || !linkBroke(result))
+        return result;
+    PQclear(result);
+    if (!inside && (reading || is("BEGIN")) && !m_personTransaction) {
+        reconnect();
+        return once();
+    }
+    if (is("COMMIT") || (!inside && !reading))
+        throw DbError(QStringLiteral("Sunucuyla bağlantı, değişiklik kaydedilirken koptu; kaydedilip kaydedilmediği "
+                                     "bilinmiyor."), DbError::Kind::OutcomeUnknown);
+    m_lostTransaction = inside;
+    throw linkLost();
 }
 
 PGresult* PostgresEngine::awaitPersonResult()
@@ -422,16 +571,24 @@ const QHash<QString, QString>& PostgresEngine::names()
     return m_names;
 }
 
+PGresult* PostgresEngine::readCatalog(const char* sql)
+{
+    Result r(execute(QByteArray(sql), {}, true));
+    if (!okStatus(r.get()))
+        fail(r.get(), m_conn, QStringLiteral("Veri tabanı işlemi başarısız oldu."));
+    return r.release();
+}
+
 void PostgresEngine::readBook()
 {
     m_names.clear();
     m_tables.clear();
     m_columns.clear();
     m_keys.clear();
-    Result columns = run(m_conn,
+    Result columns(readCatalog(
         "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
         "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p', 'v') "
-        "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum");
+        "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
     for (int r = 0; r < PQntuples(columns.get()); ++r) {
         const QString table = QString::fromUtf8(PQgetvalue(columns.get(), r, 0));
         const QString column = QString::fromUtf8(PQgetvalue(columns.get(), r, 1));
@@ -440,10 +597,10 @@ void PostgresEngine::readBook()
         m_names.insert(column.toLower(), column);
         m_columns[table.toLower()] << column;
     }
-    Result keys = run(m_conn,
+    Result keys(readCatalog(
         "SELECT c.relname, a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid "
         "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
-        "WHERE i.indisprimary AND i.indnatts = 1 AND c.relnamespace = current_schema()::regnamespace");
+        "WHERE i.indisprimary AND i.indnatts = 1 AND c.relnamespace = current_schema()::regnamespace"));
     for (int r = 0; r < PQntuples(keys.get()); ++r)
         m_keys.insert(QString::fromUtf8(PQgetvalue(keys.get(), r, 0)).toLower(), QString::fromUtf8(PQgetvalue(keys.get(), r, 1)));
     m_bookRead = true;
@@ -502,11 +659,12 @@ QList<QStringList> PostgresEngine::runServerSql(const QString& sql, const QStrin
     bytes.reserve(size_t(params.size()));
     for (const QString& p : params) {
         bytes.push_back(p.toUtf8());
+        refuseNul(bytes.back());
         values.push_back(p.isNull() ? nullptr : bytes.back().constData());
     }
-    Result r(PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    Result r(execute(text, values, isSelect(sql)));
     if (!okStatus(r.get()))
-        fail(r.get(), m_conn, QStringLiteral("Veri tabanı işlemi başarısız oldu.\n%1").arg(sql.trimmed()));
+        fail(r.get(), m_conn, QStringLiteral("Veri tabanı işlemi başarısız oldu."), sql);
     // Tables or columns made or changed: the names are read again before the next statement.
     static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"), QRegularExpression::CaseInsensitiveOption);
     if (ddl.match(sql).hasMatch())

@@ -1,6 +1,8 @@
 #include "engines/postgres/ServerAddress.h"
 
 #include <QHostAddress>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -15,15 +17,22 @@ QByteArray quotedValue(const QString& value)
     return out + '\'';
 }
 
-} // namespace
-
-bool ServerAddress::isLocal() const
+bool isLocalHost(const QString& host)
 {
     const QString h = host.trimmed();
     if (h.isEmpty() || h.startsWith(QLatin1Char('/')) || h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(h);
     return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+bool ServerAddress::isLocal() const
+{
+    // libpq tries each host of a list in turn: one far away makes the whole list far away.
+    const QStringList hosts = host.split(QLatin1Char(','));
+    return std::all_of(hosts.begin(), hosts.end(), isLocalHost);
 }
 
 QByteArray ServerAddress::connectionInfo() const
@@ -35,7 +44,12 @@ QByteArray ServerAddress::connectionInfo() const
     info += " user=" + quotedValue(user);
     if (!password.isEmpty())
         info += " password=" + quotedValue(password);
-    info += isLocal() ? " sslmode='prefer'" : " sslmode='require'";
+    if (isLocal())
+        info += " sslmode='prefer'";
+    else if (!certificateAuthority.trimmed().isEmpty())
+        info += " sslmode='verify-full' sslrootcert=" + quotedValue(certificateAuthority.trimmed());
+    else
+        info += " sslmode='require'";
     info += " connect_timeout='10' application_name='kasa'";
     return info;
 }

@@ -12,11 +12,16 @@ struct ServerAddress
     QString database = QStringLiteral("kasa");
     QString user = QStringLiteral("kasa");
     QString password;
+    // The file (PEM) of the certificate authority that signed the server's certificate; when
+    // given, a server not on this machine must show a certificate it signed for that host name.
+    QString certificateAuthority;
 
-    // This machine: a loopback name or address, or a local socket folder.
+    // This machine: a loopback name or address, or a local socket folder. A list of hosts
+    // ("a,b", tried in turn) is this machine only when each of them is.
     bool isLocal() const;
     // libpq's "keyword='value' ..." text, every value quoted so that nothing typed in the
-    // settings can add a keyword of its own. TLS is required when the host is not this machine.
+    // settings can add a keyword of its own. TLS is required when the host is not this machine,
+    // and the server's certificate is checked (verify-full) when the authority is given.
     QByteArray connectionInfo() const;
     // "host:port/database" for messages (no user, no password).
     QString display() const;

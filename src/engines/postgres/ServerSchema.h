@@ -31,6 +31,21 @@ std::optional<ColumnType> columnType(const QString& fileDeclaration);
 // The auto-numbered key.
 QString autoNumberDeclaration();
 
+// Held while a till makes or repairs the book's tables, indexes and first boxes on the server:
+// a second till starting at the same time waits, then finds the work done. The lock lasts
+// for the connection's life (holdSetupLock) or the object's (SetupLock).
+void holdSetupLock(Connection& db);
+class SetupLock
+{
+public:
+    explicit SetupLock(Connection& db);
+    ~SetupLock();
+    SetupLock(const SetupLock&) = delete;
+    SetupLock& operator=(const SetupLock&) = delete;
+private:
+    Connection& m_db;
+};
+
 // Makes the Turkish collation when the server lacks it (needs the right to create in the schema).
 void ensureTurkishCollation(Connection& db);
 
