@@ -51,6 +51,8 @@ TEST(TemplateDocument, SavedTemplatesPrintTheSamePages)
     fixtures::AllDataSets data(130);
     QTemporaryDir dir;
     QStringList files = QDir(fixtures::templateFolder()).entryList({QStringLiteral("*.fr3")});
+    // The count sheet reads the cash count's own data sets; its printing is tested with the count.
+    files.removeAll(QStringLiteral("KasaSayim.fr3"));
     ASSERT_EQ(files.size(), 6);
     files << QString();  // the built-in report
     for (const QString& file : files) {
