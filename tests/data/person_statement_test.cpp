@@ -7,9 +7,10 @@
 
 namespace {
 
-// A condition that takes long on either engine: a count over the movements joined with
-// themselves four times.
-const QString kSlow = QStringLiteral("Where (SELECT count(*) FROM KasaHareket a, KasaHareket b, KasaHareket c, KasaHareket d) > 0");
+// A condition that takes long on either engine, however fast the server: a count over the
+// movements joined with themselves five times (60^5 rows; every test stops it early).
+const QString kSlow = QStringLiteral("Where (SELECT count(*) FROM KasaHareket a, KasaHareket b, KasaHareket c, "
+                                     "KasaHareket d, KasaHareket e) > 0");
 
 // A book of 60 movements and a listing of them, as the person's statements find it.
 struct PersonStatement : testing::Test
