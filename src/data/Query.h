@@ -186,6 +186,8 @@ private:
     void finishReading() override;
     void dropReading() override;
 
+    // A new, empty row at that position in insert state, its defaults from newRecord.
+    void startNewRow(int row, bool atEnd);
     void requireOpen() const;
     void requireRows() const;
     void setCurrent(int row);

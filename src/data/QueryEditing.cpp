@@ -155,23 +155,7 @@ void Query::append()
     requireOpen();
     finishReading();
     checkBrowseMode();
-    const int n = int(m_fields.size());
-    const int row = m_rows.rows();
-    m_rows.insertEmptyRow(row);
-    m_buffer = QList<QVariant>(n);
-    m_changed = QList<bool>(n, false);
-    m_state = State::Insert;
-    m_current = row;
-    m_bof = false;
-    m_eof = true;
-    Q_EMIT rowInserted(row);
-    Q_EMIT stateChanged();
-    Q_EMIT newRecord();
-    // The defaults are the new row's starting point: a row still holding them is unchanged.
-    m_original = m_buffer;
-    m_changed = QList<bool>(n, false);
-    m_modified = false;
-    Q_EMIT afterScroll();
+    startNewRow(m_rows.rows(), true);
 }
 
 void Query::insert()
@@ -179,14 +163,19 @@ void Query::insert()
     requireOpen();
     finishReading();
     checkBrowseMode();
+    startNewRow(m_current < 0 ? 0 : m_current, false);
+}
+
+void Query::startNewRow(int row, bool atEnd)
+{
     const int n = int(m_fields.size());
-    const int row = m_current < 0 ? 0 : m_current;
     m_rows.insertEmptyRow(row);
     m_buffer = QList<QVariant>(n);
     m_changed = QList<bool>(n, false);
     m_state = State::Insert;
     m_current = row;
-    m_bof = m_eof = false;
+    m_bof = false;
+    m_eof = atEnd;
     Q_EMIT rowInserted(row);
     Q_EMIT stateChanged();
     Q_EMIT newRecord();
